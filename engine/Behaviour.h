@@ -1,0 +1,59 @@
+// The base class of every game behaviour. The runtime calls the hooks; a
+// behaviour reaches the platform only through the accessors here, so there is
+// no hidden global state in the runtime.
+#pragma once
+
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Device;
+class Random;
+class Runtime;
+class Store;
+struct View;
+
+class Behaviour {
+public:
+    virtual ~Behaviour() = default;
+
+    // Hooks, in the order a scene meets them. onCreate runs for every object
+    // of a scene before any onStart, and every onStart before any onUpdate.
+    virtual void onCreate() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onDestroy() {}
+    virtual void onBecameVisible() {}
+    virtual void onBecameInvisible() {}
+    virtual void onContact(Object& other, const std::string& tag) { (void)other; (void)tag; }
+    virtual void onFocusLost() {}
+    virtual void onAppPaused() {}
+
+    // Switches onUpdate and onLateUpdate; the other hooks always arrive.
+    void setUpdating(bool on) { updating_ = on; }
+    bool updating() const { return updating_; }
+
+    Object& object() const { return *object_; }
+
+protected:
+    const Time& time() const;
+    const InputSnapshot& input() const;
+    Store& store() const;
+    Device& device() const;
+    Random& random() const;
+    Runtime& scenes() const;             // scene loads, the active scene, time scale
+    View view() const;                   // the main camera's view this tick
+    void remove(float delay = 0.0f) { object_->remove(delay); }
+
+private:
+    friend class Object;
+    Object* object_ = nullptr;
+    bool updating_ = true;
+};
+
+} // namespace engine

@@ -1,0 +1,51 @@
+// Trigger contacts between the switched-on shapes of a scene. Each step finds
+// the pairs that touch now (sort-and-sweep along y, then an exact test) and
+// returns those that did not touch at the last step. A shape that moved more
+// than half its smallest extent since the last step is tested along its path,
+// so a fast ball cannot pass through a thin block between two ticks.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Object;
+
+class ContactPhase {
+public:
+    using Pair = std::pair<Object*, Object*>;
+
+    // `objects` in creation order; the returned pairs (new contacts) are in a
+    // stable order and valid until the next call.
+    const std::vector<Pair>& step(const std::vector<Object*>& objects);
+    void clear() { touching_.clear(); }
+    std::size_t touchingCount() const { return touching_.size(); }
+
+    struct Proxy {
+        Object* object = nullptr;
+        bool circle = false;
+        Vec2 center;            // now
+        Vec2 previous;          // at the last step
+        Vec2 axisX{1.0f, 0.0f}; // box axes (unit)
+        Vec2 axisY{0.0f, 1.0f};
+        Vec2 half;              // box half extents
+        float radius = 0.0f;    // circle radius
+        int samples = 0;        // sweep samples: 0 tests only the current place
+        float minY = 0.0f, maxY = 0.0f, minX = 0.0f, maxX = 0.0f;   // swept bounds
+        bool reset = false;
+    };
+    // Exact overlap of two proxies placed at `a` and `b`.
+    static bool overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b);
+
+private:
+    std::vector<Proxy> proxies_;
+    std::vector<std::uint64_t> touching_;   // sorted pair keys of the last step
+    std::vector<std::uint64_t> now_;
+    std::vector<Pair> began_;
+};
+
+} // namespace engine

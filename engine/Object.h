@@ -1,0 +1,123 @@
+// A scene object: name, tag, transform in a parent/child tree, and at most
+// one of each component (drawable, trigger shape, sound, camera) plus any
+// number of behaviours. Objects belong to the Runtime that built them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Drawable.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Behaviour;
+class Runtime;
+
+// A trigger shape: a box (size before the object's scale, turned with the
+// object) or a circle (radius scaled by the larger world-scale axis).
+struct TriggerShape {
+    enum class Kind { None, Box, Circle };
+    Kind kind = Kind::None;
+    Vec2 size{1.0f, 1.0f};
+    float radius = 0.5f;
+    Vec2 offset;                 // local offset of the shape's centre
+};
+
+struct Camera {
+    float halfHeight = 5.0f;     // orthographic size: half the view's height
+};
+
+class Object {
+public:
+    Object(Runtime& runtime, std::uint32_t id, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::uint32_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    // Transform. Local values are relative to the parent; world values are
+    // derived through the chain of parents each time they are asked for.
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    void setParent(Object* parent);      // keeps the local values
+    Vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    Vec2 localScale() const { return localScale_; }
+    void setLocalScale(Vec2 s) { localScale_ = s; }
+    float localRotation() const { return localRot_; }   // degrees, counter-clockwise
+    void setLocalRotation(float degrees) { localRot_ = degrees; }
+    Vec3 position() const;               // world
+    void setPosition(Vec3 world);        // moves the object so its world position is this
+    Vec2 worldScale() const;
+    float worldRotation() const;
+
+    // Components.
+    Drawable& drawable() { return drawable_; }
+    const Drawable& drawable() const { return drawable_; }
+    bool hasDrawable() const { return drawable_.kind != Drawable::Kind::None; }
+    TriggerShape& shape() { return shape_; }
+    const TriggerShape& shape() const { return shape_; }
+    bool hasShape() const { return shape_.kind != TriggerShape::Kind::None; }
+    bool shapeEnabled() const { return shapeOn_; }
+    // Switching a shape off and on while it overlaps another reports a new contact.
+    void setShapeEnabled(bool on);
+    const std::string& sound() const { return sound_; }
+    void setSound(std::string clip) { sound_ = std::move(clip); }
+    void playSound();                    // plays this object's clip from its start
+    Camera* camera() { return camera_.get(); }
+    const Camera* camera() const { return camera_.get(); }
+    void setCamera(Camera cam) { camera_ = std::make_unique<Camera>(cam); }
+
+    Behaviour& addBehaviour(std::unique_ptr<Behaviour> behaviour);
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    template <class T> T* find() const
+    {
+        for (const auto& b : behaviours_) {
+            if (auto* t = dynamic_cast<T*>(b.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // Queues this object (and its children) for removal after `delay` scaled
+    // seconds; it goes at the end of the tick in which the delay runs out.
+    void remove(float delay = 0.0f);
+    bool removing() const { return removeAt_ >= 0.0; }
+
+    Runtime& runtime() const { return runtime_; }
+
+private:
+    friend class Runtime;
+    friend class ContactPhase;
+
+    Runtime& runtime_;
+    std::uint32_t id_;
+    std::string name_;
+    std::string tag_;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    Vec3 localPos_;
+    Vec2 localScale_{1.0f, 1.0f};
+    float localRot_ = 0.0f;
+    Drawable drawable_;
+    TriggerShape shape_;
+    bool shapeOn_ = true;
+    bool shapeReset_ = false;            // re-enabled since the last contact phase
+    std::string sound_;
+    std::unique_ptr<Camera> camera_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    double removeAt_ = -1.0;             // scaled time at which the removal is due
+    bool visible_ = false;
+    bool hasLastPos_ = false;
+    Vec2 lastPos_;                       // world position at the last contact phase
+};
+
+} // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/Registry.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+void checkRange(double d, double lo, double hi)
+{
+    if (d < lo || d > hi) {
+        // Trim the printed bounds so a message reads "1 to 3", not "1.000000".
+        auto show = [](double x) {
+            nlohmann::json j = x;
+            if (x == std::floor(x) && std::fabs(x) < 1e15) {
+                j = static_cast<long long>(x);
+            }
+            return j.dump();
+        };
+        throw FieldError("value " + show(d) + " is outside " + show(lo) + " to " + show(hi));
+    }
+}
+
+} // namespace
+
+void checkFieldValue(const nlohmann::json& v, int& out, double lo, double hi)
+{
+    if (!v.is_number_integer()) {
+        throw FieldError("expected a whole number, got " + v.dump());
+    }
+    const long long n = v.get<long long>();
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        throw FieldError("whole number " + v.dump() + " does not fit 32 bits");
+    }
+    checkRange(static_cast<double>(n), lo, hi);
+    out = static_cast<int>(n);
+}
+
+void checkFieldValue(const nlohmann::json& v, float& out, double lo, double hi)
+{
+    if (!v.is_number()) {
+        throw FieldError("expected a number, got " + v.dump());
+    }
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) {
+        throw FieldError("expected a finite number");
+    }
+    checkRange(d, lo, hi);
+    out = static_cast<float>(d);
+}
+
+void checkFieldValue(const nlohmann::json& v, bool& out, double, double)
+{
+    if (!v.is_boolean()) {
+        throw FieldError("expected true or false, got " + v.dump());
+    }
+    out = v.get<bool>();
+}
+
+void checkFieldValue(const nlohmann::json& v, std::string& out, double, double)
+{
+    if (!v.is_string()) {
+        throw FieldError("expected a string, got " + v.dump());
+    }
+    out = v.get<std::string>();
+}
+
+const ClassInfo* Registry::find(const std::string& className) const
+{
+    auto it = classes_.find(className);
+    return it == classes_.end() ? nullptr : &it->second;
+}
+
+std::optional<nlohmann::json> Registry::readStatic(const std::string& name) const
+{
+    auto it = statics_.find(name);
+    if (it == statics_.end()) {
+        return std::nullopt;
+    }
+    return std::visit([](auto* p) { return nlohmann::json(*p); }, it->second);
+}
+
+} // namespace engine

@@ -1,0 +1,415 @@
+#include "engine/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Behaviour.h"
+
+namespace engine {
+
+Runtime::Runtime(Platform& platform, const Registry& registry, const std::string& firstScene)
+    : platform_(platform), registry_(registry), random_(platform.randomSeed())
+{
+    try {
+        const auto text = platform_.readDataFile("build.json");
+        if (!text) {
+            throw SceneError("build.json: missing");
+        }
+        build_ = parseBuildList("build.json", *text);
+        if (!build_.soundsFile.empty()) {
+            const auto sounds = platform_.readDataFile(build_.soundsFile);
+            if (!sounds) {
+                throw SceneError(build_.soundsFile + ": missing (named by build.json)");
+            }
+            const std::vector<ClipDesc> clips = parseClips(build_.soundsFile, *sounds);
+            for (const ClipDesc& c : clips) {
+                clipNames_.insert(c.name);
+            }
+            platform_.audio().loadClips(clips);
+        }
+        buildOk_ = true;
+    } catch (const SceneError& e) {
+        platform_.log(std::string("scene: ") + e.what());
+        lastLoadError_ = e.what();
+    }
+    if (buildOk_) {
+        if (firstScene.empty()) {
+            loadScene(0);
+        } else {
+            loadScene(firstScene);
+        }
+    }
+}
+
+Runtime::~Runtime() { destroyAll(); }
+
+// One tick. This is the one place that defines the order of a frame.
+void Runtime::tick()
+{
+    applyLoad();          // 1. a load requested in the last tick: destroy, build, create, first frame
+    advanceTime();        // 2. frame time (clamped) and the input snapshot
+    deliverAppEvents();   // 3. focus lost, app paused
+    reportContacts();     // 4. shape pairs that began to overlap, to both objects
+    runUpdates();         // 5. per-frame hooks, then late hooks, in creation order
+    carryOutRemovals();   // 6. removals that are due
+    updateVisibility();   // 7. drawables against the main camera's view
+    buildDrawList();      // 8. world-space draw list, far to near
+    platform_.present(drawList_);
+}
+
+void Runtime::loadScene(const std::string& name) { request_ = Request{std::nullopt, name, std::nullopt}; }
+
+void Runtime::loadScene(int index) { request_ = Request{index, "", std::nullopt}; }
+
+void Runtime::loadSceneText(const std::string& name, const std::string& json)
+{
+    request_ = Request{std::nullopt, name, json};
+}
+
+void Runtime::setVolume(float volume)
+{
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    platform_.audio().setVolume(volume_);
+}
+
+void Runtime::playClip(const std::string& clip) { platform_.audio().play(clip); }
+
+Object* Runtime::mainCamera() const
+{
+    for (Object* o : order_) {
+        if (o->camera() != nullptr) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+View Runtime::view() const
+{
+    View v;
+    v.screen = platform_.device().screenSize();
+    if (const Object* cam = mainCamera()) {
+        const Vec3 p = cam->position();
+        v.center = {p.x, p.y};
+        v.halfHeight = cam->camera()->halfHeight;
+    }
+    return v;
+}
+
+Object* Runtime::find(const std::string& name) const
+{
+    for (Object* o : order_) {
+        if (o->name() == name) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Object> Runtime::makeObject(const std::string& name)
+{
+    return std::make_unique<Object>(*this, nextId_++, name);
+}
+
+Object& Runtime::spawn(const std::string& name, Object* parent)
+{
+    owned_.push_back(makeObject(name));
+    Object* o = owned_.back().get();
+    o->setParent(parent);
+    order_.push_back(o);
+    for (const auto& b : o->behaviours_) {
+        b->onCreate();
+    }
+    pendingStart_.push_back(o);
+    return *o;
+}
+
+void Runtime::destroyAll()
+{
+    for (Object* o : order_) {
+        for (const auto& b : o->behaviours_) {
+            b->onDestroy();
+        }
+    }
+    order_.clear();
+    pendingStart_.clear();
+    owned_.clear();
+    contacts_.clear();
+    drawList_.clear();
+}
+
+bool Runtime::buildScene(const Request& request)
+{
+    std::string name = request.name;
+    int index = -1;
+    std::string file;
+    std::optional<std::string> text = request.text;
+    if (request.index) {
+        index = *request.index;
+        if (index < 0 || index >= sceneCount()) {
+            lastLoadError_ = "no scene at index " + std::to_string(index) + " (the build list has "
+                + std::to_string(sceneCount()) + ")";
+            return false;
+        }
+        name = build_.scenes[index].name;
+    }
+    for (int i = 0; i < sceneCount(); ++i) {
+        if (build_.scenes[i].name == name) {
+            index = i;
+            file = build_.scenes[i].file;
+        }
+    }
+    if (text) {
+        file = "<" + name + ">";
+    } else {
+        if (index < 0) {
+            lastLoadError_ = "no scene named \"" + name + "\" in the build list";
+            return false;
+        }
+        text = platform_.readDataFile(file);
+        if (!text) {
+            lastLoadError_ = file + ": missing (scene \"" + name + "\")";
+            return false;
+        }
+    }
+
+    std::vector<std::unique_ptr<Object>> built;
+    try {
+        SceneLoader loader([this](const std::string& p) { return platform_.readDataFile(p); }, registry_,
+                           clipNames_);
+        built = loader.build(file, *text, [this](const std::string& n) { return makeObject(n); });
+    } catch (const SceneError& e) {
+        lastLoadError_ = e.what();
+        return false;
+    }
+
+    destroyAll();
+    owned_ = std::move(built);
+    for (const auto& o : owned_) {
+        order_.push_back(o.get());
+    }
+    sceneName_ = name;
+    sceneIndex_ = index;
+    lastLoadError_.clear();
+
+    for (Object* o : order_) {
+        for (const auto& b : o->behaviours_) {
+            b->onCreate();
+        }
+    }
+    for (Object* o : order_) {
+        for (const auto& b : o->behaviours_) {
+            b->onStart();
+        }
+    }
+    return true;
+}
+
+void Runtime::applyLoad()
+{
+    if (!request_) {
+        return;
+    }
+    const Request request = *request_;
+    request_.reset();
+    if (buildScene(request)) {
+        return;
+    }
+    const std::string wanted = request.index ? "index " + std::to_string(*request.index) : "\"" + request.name + "\"";
+    const std::string error = lastLoadError_;
+    const bool hasMenu = std::any_of(build_.scenes.begin(), build_.scenes.end(),
+                                     [](const SceneEntry& e) { return e.name == "Menu"; });
+    if (hasMenu && request.name != "Menu") {
+        platform_.log("scene: cannot load " + wanted + ": " + error + "; loading \"Menu\" instead");
+        if (!buildScene(Request{std::nullopt, "Menu", std::nullopt})) {
+            platform_.log("scene: cannot load \"Menu\" either: " + lastLoadError_);
+        }
+        return;
+    }
+    platform_.log("scene: cannot load " + wanted + ": " + error + "; the current scene stays");
+    lastLoadError_ = error;
+}
+
+void Runtime::advanceTime()
+{
+    float dt = platform_.frameSeconds();
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        dt = 0.0f;
+    }
+    dt = std::min(dt, kMaxFrameSeconds);
+    time_.unscaledDelta = dt;
+    time_.delta = dt * time_.scale;
+    time_.elapsed += time_.delta;
+    time_.unscaledElapsed += dt;
+    ++time_.frame;
+    input_ = platform_.pollInput();
+}
+
+void Runtime::deliverAppEvents()
+{
+    for (int i = 0; i < input_.focusLost; ++i) {
+        for (std::size_t k = 0; k < order_.size(); ++k) {
+            for (const auto& b : order_[k]->behaviours_) {
+                b->onFocusLost();
+            }
+        }
+    }
+    for (int i = 0; i < input_.appPaused; ++i) {
+        for (std::size_t k = 0; k < order_.size(); ++k) {
+            for (const auto& b : order_[k]->behaviours_) {
+                b->onAppPaused();
+            }
+        }
+    }
+}
+
+void Runtime::reportContacts()
+{
+    // Copy: a contact hook may spawn objects, which would move `order_`.
+    const std::vector<ContactPhase::Pair> began = contacts_.step(order_);
+    for (const auto& [a, b] : began) {
+        for (const auto& h : a->behaviours_) {
+            h->onContact(*b, b->tag());
+        }
+        for (const auto& h : b->behaviours_) {
+            h->onContact(*a, a->tag());
+        }
+    }
+}
+
+void Runtime::startPending()
+{
+    while (!pendingStart_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pendingStart_);
+        for (Object* o : batch) {
+            for (const auto& b : o->behaviours_) {
+                b->onStart();
+            }
+        }
+    }
+}
+
+void Runtime::runUpdates()
+{
+    startPending();
+    // Index loops: hooks may spawn objects, which appends to `order_`.
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        for (std::size_t i = 0; i < order_[k]->behaviours_.size(); ++i) {
+            Behaviour& b = *order_[k]->behaviours_[i];
+            if (b.updating()) {
+                b.onUpdate();
+            }
+        }
+    }
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        for (std::size_t i = 0; i < order_[k]->behaviours_.size(); ++i) {
+            Behaviour& b = *order_[k]->behaviours_[i];
+            if (b.updating()) {
+                b.onLateUpdate();
+            }
+        }
+    }
+}
+
+void Runtime::carryOutRemovals()
+{
+    bool any = false;
+    for (Object* o : order_) {
+        if (o->removeAt_ >= 0.0 && o->removeAt_ <= time_.elapsed) {
+            any = true;
+            break;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    // An object goes with its children; mark the whole subtree first.
+    std::set<Object*> doomed;
+    std::vector<Object*> stack;
+    for (Object* o : order_) {
+        if (o->removeAt_ >= 0.0 && o->removeAt_ <= time_.elapsed) {
+            stack.push_back(o);
+        }
+    }
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (doomed.insert(o).second) {
+            stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+        }
+    }
+    for (Object* o : order_) {
+        if (doomed.count(o) != 0) {
+            for (const auto& b : o->behaviours_) {
+                b->onDestroy();
+            }
+        }
+    }
+    for (Object* o : order_) {
+        if (doomed.count(o) != 0 && o->parent_ != nullptr && doomed.count(o->parent_) == 0) {
+            o->setParent(nullptr);
+        }
+    }
+    auto gone = [&](Object* o) { return doomed.count(o) != 0; };
+    order_.erase(std::remove_if(order_.begin(), order_.end(), gone), order_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const auto& p) { return gone(p.get()); }),
+                 owned_.end());
+}
+
+namespace {
+
+// World-space half extents of a drawable, grown to cover any rotation.
+Vec2 worldHalf(const Object& o)
+{
+    const Vec2 h = o.drawable().halfExtents();
+    const Vec2 s = o.worldScale();
+    Vec2 w{std::fabs(h.x * s.x), std::fabs(h.y * s.y)};
+    if (std::fmod(o.worldRotation(), 360.0f) != 0.0f) {
+        const float r = std::sqrt(w.x * w.x + w.y * w.y);
+        w = {r, r};
+    }
+    return w;
+}
+
+} // namespace
+
+void Runtime::updateVisibility()
+{
+    const View v = view();
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        Object* o = order_[k];
+        if (!o->hasDrawable()) {
+            continue;
+        }
+        const Vec3 p = o->position();
+        const bool visible = v.touches({p.x, p.y}, worldHalf(*o));
+        if (visible == o->visible_) {
+            continue;
+        }
+        o->visible_ = visible;
+        for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
+            if (visible) {
+                o->behaviours_[i]->onBecameVisible();
+            } else {
+                o->behaviours_[i]->onBecameInvisible();
+            }
+        }
+    }
+}
+
+void Runtime::buildDrawList()
+{
+    drawList_.clear();
+    for (Object* o : order_) {
+        if (!o->hasDrawable()) {
+            continue;
+        }
+        const Vec3 p = o->position();
+        drawList_.push_back(DrawItem{&o->drawable(), {p.x, p.y}, o->worldScale(), o->worldRotation(), p.z});
+    }
+    std::stable_sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) { return a.z > b.z; });
+}
+
+} // namespace engine

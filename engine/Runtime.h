@@ -1,0 +1,116 @@
+// The scene runtime: holds the active scene's objects and runs one tick at a
+// time for whichever front end drives it. Scene loads are queued and happen
+// at the start of the next tick; removals at the end of the tick that is due.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/ContactPhase.h"
+#include "engine/Object.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/SceneLoader.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Runtime {
+public:
+    // Reads build.json (and its sounds file) through the platform and queues
+    // the scene at index 0 (or `firstScene`, when named). A broken build list
+    // is logged; the runtime then runs an empty scene.
+    Runtime(Platform& platform, const Registry& registry, const std::string& firstScene = "");
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    void tick();
+
+    // Scene control. The last request of a tick wins.
+    void loadScene(const std::string& name);
+    void loadScene(int index);
+    // Loads a scene from JSON text instead of a file (tests, tools).
+    void loadSceneText(const std::string& name, const std::string& json);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    int sceneCount() const { return static_cast<int>(build_.scenes.size()); }
+    // The error of the last load that failed, or empty.
+    const std::string& lastLoadError() const { return lastLoadError_; }
+    bool buildListOk() const { return buildOk_; }
+
+    float timeScale() const { return time_.scale; }
+    void setTimeScale(float scale) { time_.scale = scale < 0.0f ? 0.0f : scale; }
+    float volume() const { return volume_; }
+    void setVolume(float volume);
+    void playClip(const std::string& clip);
+
+    const Time& time() const { return time_; }
+    const InputSnapshot& input() const { return input_; }
+    Store& store() { return platform_.store(); }
+    Device& device() { return platform_.device(); }
+    Random& random() { return random_; }
+    Platform& platform() { return platform_; }
+    const Registry& registry() const { return registry_; }
+
+    // The main camera's view: the first object of the scene with a camera.
+    View view() const;
+    Object* mainCamera() const;
+    Object* find(const std::string& name) const;
+    const std::vector<Object*>& objects() const { return order_; }
+    const DrawList& drawList() const { return drawList_; }
+
+    // Adds an object to the running scene; its onCreate runs at once and its
+    // onStart before the next per-frame step.
+    Object& spawn(const std::string& name, Object* parent = nullptr);
+
+private:
+    struct Request {
+        std::optional<int> index;
+        std::string name;
+        std::optional<std::string> text;
+    };
+
+    void applyLoad();
+    void advanceTime();
+    void deliverAppEvents();
+    void reportContacts();
+    void runUpdates();
+    void carryOutRemovals();
+    void updateVisibility();
+    void buildDrawList();
+
+    bool buildScene(const Request& request);
+    void destroyAll();
+    std::unique_ptr<Object> makeObject(const std::string& name);
+    void startPending();
+
+    Platform& platform_;
+    const Registry& registry_;
+    BuildList build_;
+    bool buildOk_ = false;
+    std::set<std::string> clipNames_;
+    std::optional<Request> request_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    std::string lastLoadError_;
+
+    std::vector<std::unique_ptr<Object>> owned_;
+    std::vector<Object*> order_;             // creation order
+    std::vector<Object*> pendingStart_;
+    std::uint32_t nextId_ = 1;
+
+    Time time_;
+    InputSnapshot input_;
+    Random random_;
+    float volume_ = 1.0f;
+    ContactPhase contacts_;
+    DrawList drawList_;
+};
+
+} // namespace engine

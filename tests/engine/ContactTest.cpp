@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Fixture.h"
+
+using fixture::Game;
+using fixture::hookLog;
+
+namespace {
+
+int count(const std::string& entry)
+{
+    return static_cast<int>(std::count(hookLog().begin(), hookLog().end(), entry));
+}
+
+// A ball moving right at `speed` toward a thin wall at x = 2.
+std::string ballAndWall(float speed, float wallWidth, const char* wallShape = nullptr, float ballX = 0.0f,
+                        float ballY = 0.0f, const std::string& wallExtra = "")
+{
+    const std::string shape = wallShape ? wallShape : "{\"box\": [" + std::to_string(wallWidth) + ", 2]}";
+    return R"({"objects": [
+        {"name": "Ball", "tag": "bell", "shape": {"circle": 0.1}, "position": [)" + std::to_string(ballX) + ","
+        + std::to_string(ballY) + R"(],
+         "behaviours": {"Recorder": {}, "Mover": {"vx": )" + std::to_string(speed) + R"(}}},
+        {"name": "Wall", "tag": "block", "position": [2, 0], )" + wallExtra + R"( "shape": )" + shape + R"(,
+         "behaviours": {"Recorder": {}}}
+    ]})";
+}
+
+} // namespace
+
+TEST(Contacts, ReportedOnceToBothSidesWhileTheyOverlap)
+{
+    Game g({{"One", ballAndWall(1.0f, 1.0f)}});
+    g.platform.setFrameSeconds(0.1f);
+    g.tick(30);   // the ball enters the wall at x 1.4 and stays inside it until x 2.6
+    EXPECT_EQ(count("Ball.contact:block"), 1);
+    EXPECT_EQ(count("Wall.contact:bell"), 1);
+}
+
+TEST(Contacts, ReportedAgainOnlyAfterSeparating)
+{
+    Game g({{"One", ballAndWall(0.0f, 1.0f, nullptr, 2.0f)}});
+    g.tick(3);
+    EXPECT_EQ(count("Ball.contact:block"), 1);
+    g.obj("Ball").setLocalPosition({-5, 0, 0});
+    g.tick(2);
+    g.obj("Ball").setLocalPosition({2, 0, 0});
+    g.tick(2);
+    EXPECT_EQ(count("Ball.contact:block"), 2);
+}
+
+TEST(Contacts, SwitchingAShapeOffAndOnReportsANewContact)
+{
+    Game g({{"One", ballAndWall(0.0f, 1.0f, nullptr, 2.0f)}});
+    g.tick();
+    // Off for a tick, then on again.
+    g.obj("Wall").setShapeEnabled(false);
+    g.tick();
+    EXPECT_EQ(count("Ball.contact:block"), 1);
+    g.obj("Wall").setShapeEnabled(true);
+    g.tick();
+    EXPECT_EQ(count("Ball.contact:block"), 2);
+    // Off and on between two ticks counts too.
+    g.obj("Wall").setShapeEnabled(false);
+    g.obj("Wall").setShapeEnabled(true);
+    g.tick();
+    EXPECT_EQ(count("Ball.contact:block"), 3);
+    // A switched-off shape reports nothing at all.
+    g.obj("Wall").setShapeEnabled(false);
+    g.obj("Ball").setLocalPosition({-5, 0, 0});
+    g.tick();
+    g.obj("Ball").setLocalPosition({2, 0, 0});
+    g.tick(3);
+    EXPECT_EQ(count("Ball.contact:block"), 3);
+}
+
+TEST(Contacts, FastShapesAreSweptThroughThinOnes)
+{
+    struct Case {
+        float fps;
+        float speed;
+        float wall;
+    };
+    // 4.25 units/s at 20 fps moves 0.21 a tick, past a 0.05 wall and a 0.1 ball.
+    for (const Case c : {Case{20, 4.25f, 0.05f}, Case{10, 9.0f, 0.02f}, Case{60, 3.5f, 0.01f}}) {
+        Game g({{"One", ballAndWall(c.speed, c.wall)}});
+        g.platform.setFrameSeconds(1.0f / c.fps);
+        g.tick(static_cast<int>(c.fps * 2.0f));
+        EXPECT_EQ(count("Ball.contact:block"), 1) << c.fps << " fps";
+        EXPECT_GT(g.obj("Ball").position().x, 3.0f);
+    }
+}
+
+TEST(Contacts, BoxesFollowScaleAndRotation)
+{
+    struct Case {
+        const char* name;
+        float ballY;
+        float rotation;
+        float scaleY;
+        bool touches;
+    };
+    // The wall is a 0.2 x 2 box at x 2; the ball is a 0.1 circle at (2, ballY).
+    for (const Case c : {Case{"inside", 0.9f, 0, 1, true}, Case{"above", 1.3f, 0, 1, false},
+                         Case{"scaled up", 1.3f, 0, 2, true}, Case{"turned flat", 0.9f, 90, 1, false},
+                         Case{"turned, on its length", 0.0f, 90, 1, true}}) {
+        const std::string wall = "\"rotation\": " + std::to_string(c.rotation) + ", \"scale\": [1, "
+            + std::to_string(c.scaleY) + "],";
+        Game g({{"One", ballAndWall(0.0f, 0.2f, nullptr, 2.0f, c.ballY, wall)}});
+        g.tick();
+        EXPECT_EQ(count("Ball.contact:block"), c.touches ? 1 : 0) << c.name;
+    }
+}
+
+TEST(Contacts, CirclesAgainstCircles)
+{
+    Game g({{"One", ballAndWall(0.0f, 0.0f, "{\"circle\": 0.5}", 1.45f)}});   // gap 0.55 < 0.6
+    g.tick();
+    EXPECT_EQ(count("Wall.contact:bell"), 1);
+    g.obj("Ball").setLocalPosition({1.3f, 0, 0});    // gap 0.7 > 0.6: apart
+    g.tick();
+    g.obj("Ball").setLocalPosition({2.0f, 0.55f, 0});
+    g.tick();
+    EXPECT_EQ(count("Wall.contact:bell"), 2);
+}
+
+TEST(Contacts, ManyShapesInAColumnOnlyPairWithNeighbours)
+{
+    std::string scene = R"({"objects": [)";
+    for (int i = 0; i < 400; ++i) {
+        scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )"
+            + std::to_string(i) + R"(], "shape": {"box": [1, 0.5]}})";
+    }
+    scene += R"(, {"name": "Probe", "position": [0, 100.3], "shape": {"box": [1, 0.5]}, "behaviours": {"Recorder": {}}}]})";
+    Game g({{"One", scene}});
+    g.tick();
+    EXPECT_EQ(hookLog(), (std::vector<std::string>{"Probe.create", "Probe.start", "Probe.contact:", "Probe.update",
+                                                   "Probe.late"}));
+}

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+
+using fixture::Game;
+using fixture::hookLog;
+
+namespace {
+
+const char* kTwoRecorders = R"({"objects": [
+    {"name": "A", "behaviours": {"Recorder": {}}},
+    {"name": "B", "behaviours": {"Recorder": {}}}
+]})";
+
+std::vector<std::string> take()
+{
+    std::vector<std::string> out = hookLog();
+    hookLog().clear();
+    return out;
+}
+
+} // namespace
+
+TEST(RuntimeTick, LoadRunsEveryCreateThenEveryStartThenUpdatesThenLates)
+{
+    Game g({{"One", kTwoRecorders}});
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.create", "B.create", "A.start", "B.start", "A.update", "B.update",
+                                                "A.late", "B.late"}));
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.update", "B.update", "A.late", "B.late"}));
+    EXPECT_EQ(g.runtime->sceneName(), "One");
+    EXPECT_EQ(g.runtime->sceneIndex(), 0);
+}
+
+TEST(RuntimeTick, SwitchedOffBehaviourStillGetsOtherHooks)
+{
+    Game g({{"One", R"({"objects": [
+        {"name": "A", "behaviours": {"Recorder": {"stopOnStart": true}}, "shape": {"box": [1, 1]}},
+        {"name": "B", "shape": {"box": [1, 1]}, "tag": "thing"}
+    ]})"}});
+    g.platform.loseFocus();
+    g.platform.pauseApp();
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.create", "A.start", "A.focus", "A.paused", "A.contact:thing"}));
+    g.obj("A").find<fixture::Recorder>()->setUpdating(true);
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.update", "A.late"}));
+}
+
+TEST(RuntimeTick, RemovalAtOnceHappensAfterTheLateHooks)
+{
+    Game g({{"One", R"({"objects": [
+        {"name": "A", "behaviours": {"Recorder": {"removeAfter": 0}}},
+        {"name": "B", "behaviours": {"Recorder": {}}}
+    ]})"}});
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.create", "B.create", "A.start", "B.start", "A.update", "B.update",
+                                                "A.late", "B.late", "A.destroy"}));
+    EXPECT_EQ(g.runtime->find("A"), nullptr);
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"B.update", "B.late"}));
+}
+
+TEST(RuntimeTick, DelayedRemovalCountsScaledTime)
+{
+    Game g({{"One", R"({"objects": [{"name": "A", "behaviours": {"Recorder": {"removeAfter": 0.5}}}]})"}});
+    g.platform.setFrameSeconds(0.1f);
+    g.tick(4);      // 0.4 s
+    EXPECT_NE(g.runtime->find("A"), nullptr);
+    g.runtime->setTimeScale(0.0f);
+    g.tick(20);     // paused: no scaled time passes
+    EXPECT_NE(g.runtime->find("A"), nullptr);
+    g.runtime->setTimeScale(1.0f);
+    g.tick(2);      // 0.6 s
+    EXPECT_EQ(g.runtime->find("A"), nullptr);
+}
+
+TEST(RuntimeTick, RemovingAParentRemovesItsChildren)
+{
+    Game g({{"One", R"({"objects": [
+        {"name": "P", "behaviours": {"Recorder": {"removeAfter": 0}}, "children": [
+            {"name": "C", "behaviours": {"Recorder": {}}}
+        ]},
+        {"name": "Other"}
+    ]})"}});
+    g.tick();
+    EXPECT_EQ(g.runtime->find("P"), nullptr);
+    EXPECT_EQ(g.runtime->find("C"), nullptr);
+    EXPECT_NE(g.runtime->find("Other"), nullptr);
+    const auto log = take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "C.destroy"), 1);
+}
+
+TEST(RuntimeScenes, ReplacementDestroysTheOldSceneBeforeBuildingTheNew)
+{
+    Game g({{"One", R"({"objects": [{"name": "A", "behaviours": {"Recorder": {"loadOnUpdate": "Two"}}}]})"},
+            {"Two", R"({"objects": [{"name": "X", "behaviours": {"Recorder": {}}}]})"}});
+    g.tick();
+    take();
+    EXPECT_EQ(g.runtime->sceneName(), "One");   // the load waits for the next tick
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.destroy", "X.create", "X.start", "X.update", "X.late"}));
+    EXPECT_EQ(g.runtime->sceneName(), "Two");
+    EXPECT_EQ(g.runtime->sceneIndex(), 1);
+}
+
+TEST(RuntimeScenes, LastRequestOfATickWins)
+{
+    Game g({{"One", "{\"objects\": []}"}, {"Two", "{\"objects\": []}"}, {"Three", "{\"objects\": []}"}});
+    g.tick();
+    g.runtime->loadScene("Two");
+    g.runtime->loadScene(2);
+    g.tick();
+    EXPECT_EQ(g.runtime->sceneName(), "Three");
+    EXPECT_EQ(g.runtime->sceneIndex(), 2);
+}
+
+TEST(RuntimeScenes, MissingSceneFallsBackToMenuWithOneLine)
+{
+    struct Case {
+        const char* what;
+        bool byIndex;
+    };
+    for (const Case c : {Case{"Nowhere", false}, Case{"index 9", true}}) {
+        Game g({{"Start", "{\"objects\": []}"}, {"Menu", R"({"objects": [{"name": "M"}]})"}});
+        g.tick();
+        if (c.byIndex) {
+            g.runtime->loadScene(9);
+        } else {
+            g.runtime->loadScene("Nowhere");
+        }
+        g.tick();
+        EXPECT_EQ(g.runtime->sceneName(), "Menu") << c.what;
+        ASSERT_EQ(g.platform.logLines().size(), 1u) << c.what;
+        EXPECT_NE(g.platform.logLines()[0].find("loading \"Menu\" instead"), std::string::npos);
+    }
+}
+
+TEST(RuntimeScenes, MissingSceneWithoutMenuKeepsTheCurrentScene)
+{
+    Game g({{"Start", R"({"objects": [{"name": "S"}]})"}});
+    g.tick();
+    g.runtime->loadScene("Nowhere");
+    g.tick(3);
+    EXPECT_EQ(g.runtime->sceneName(), "Start");
+    EXPECT_NE(g.runtime->find("S"), nullptr);
+    EXPECT_EQ(g.platform.logLines().size(), 1u);
+}
+
+TEST(RuntimeScenes, BrokenSceneIsNotHalfBuilt)
+{
+    Game g({{"Start", R"({"objects": [{"name": "S", "behaviours": {"Recorder": {}}}]})"},
+            {"Bad", R"({"objects": [{"name": "Ok", "behaviours": {"Recorder": {}}},
+                                    {"name": "Wrong", "behaviours": {"Nope": {}}}]})"}});
+    g.tick();
+    take();
+    g.runtime->loadScene("Bad");
+    g.tick();
+    // No hook of the broken scene ran and the old scene was left standing.
+    EXPECT_EQ(take(), (std::vector<std::string>{"S.update", "S.late"}));
+    EXPECT_EQ(g.runtime->sceneName(), "Start");
+    EXPECT_NE(g.runtime->lastLoadError().find("Wrong"), std::string::npos);
+}
+
+TEST(RuntimeTime, FrameTimeIsClampedAndScaled)
+{
+    Game g({{"One", "{\"objects\": []}"}});
+    struct Case {
+        float measured;
+        float scale;
+        float unscaled;
+        float scaled;
+    };
+    for (const Case c : {Case{0.02f, 1.0f, 0.02f, 0.02f}, Case{5.0f, 1.0f, engine::kMaxFrameSeconds, engine::kMaxFrameSeconds},
+                         Case{0.05f, 0.0f, 0.05f, 0.0f}, Case{-1.0f, 1.0f, 0.0f, 0.0f}, Case{0.02f, 0.5f, 0.02f, 0.01f}}) {
+        g.platform.setFrameSeconds(c.measured);
+        g.runtime->setTimeScale(c.scale);
+        g.tick();
+        EXPECT_FLOAT_EQ(g.runtime->time().unscaledDelta, c.unscaled) << c.measured;
+        EXPECT_FLOAT_EQ(g.runtime->time().delta, c.scaled) << c.measured;
+    }
+}
+
+TEST(RuntimeVisibility, EventsOnFirstFrameOnLeavingAndOnReturning)
+{
+    Game g({{"One", R"({"objects": [
+        {"name": "Cam", "camera": {"halfHeight": 5}},
+        {"name": "In", "sprite": {"size": [1, 1]}, "behaviours": {"Recorder": {"stopOnStart": true}}},
+        {"name": "Out", "position": [0, 20], "sprite": {"size": [1, 1]}, "behaviours": {"Recorder": {"stopOnStart": true}}}
+    ]})"}});
+    g.tick();
+    auto log = take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "In.visible"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Out.visible"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Out.invisible"), 0);   // never seen: no event
+    g.obj("Cam").setLocalPosition({0, 20, 0});
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"In.invisible", "Out.visible"}));
+    g.tick();
+    EXPECT_TRUE(take().empty());
+    // Just touching the edge counts as visible: the camera shows y 15..25.
+    g.obj("In").setLocalPosition({0, 14.5f, 0});
+    g.tick();
+    EXPECT_EQ(take(), (std::vector<std::string>{"In.visible"}));
+}
+
+TEST(RuntimeDraw, DrawListIsFarToNearAndInWorldSpace)
+{
+    Game g({{"One", R"({"objects": [
+        {"name": "Near", "position": [0, 0, -1], "sprite": {}},
+        {"name": "Far", "position": [0, 0, 5], "sprite": {}, "children": [
+            {"name": "Kid", "position": [1, 2, -1], "text": {"text": "hi"}}
+        ]},
+        {"name": "NoLook"}
+    ]})"}});
+    g.tick();
+    const engine::DrawList& list = g.platform.lastDrawList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_FLOAT_EQ(list[0].z, 5.0f);
+    EXPECT_FLOAT_EQ(list[1].z, 4.0f);
+    EXPECT_TRUE(list[1].drawable->isText());
+    EXPECT_FLOAT_EQ(list[1].position.x, 1.0f);
+    EXPECT_FLOAT_EQ(list[2].z, -1.0f);
+}
+
+TEST(RuntimeSound, ObjectsPlayTheirClipsAtTheListenerVolume)
+{
+    Game g({{"One", R"({"objects": [{"name": "Bell", "sound": "ding"}]})"}},
+           R"({"clips": {"ding": {"wave": "sine", "pitch": 880, "length": 0.2}}})");
+    g.tick();
+    ASSERT_EQ(g.platform.clips().size(), 1u);
+    EXPECT_EQ(g.platform.clips()[0].name, "ding");
+    g.runtime->setVolume(0.6f);
+    g.obj("Bell").playSound();
+    g.obj("Bell").playSound();
+    EXPECT_EQ(g.platform.soundsPlayed(), (std::vector<std::string>{"ding", "ding"}));
+    EXPECT_FLOAT_EQ(g.platform.listenerVolume(), 0.6f);
+}
+
+TEST(RuntimeInput, PressIsReportedForOneTickAndBackKeyForOnePress)
+{
+    Game g({{"One", "{\"objects\": []}"}});
+    g.platform.press({10, 20});
+    g.platform.pressBack();
+    g.tick();
+    EXPECT_TRUE(g.runtime->input().held);
+    EXPECT_TRUE(g.runtime->input().pressed);
+    EXPECT_TRUE(g.runtime->input().back);
+    EXPECT_FLOAT_EQ(g.runtime->input().pointer.y, 20.0f);
+    g.tick();
+    EXPECT_TRUE(g.runtime->input().held);
+    EXPECT_FALSE(g.runtime->input().pressed);
+    EXPECT_FALSE(g.runtime->input().back);
+    g.platform.release();
+    g.tick();
+    EXPECT_FALSE(g.runtime->input().held);
+}

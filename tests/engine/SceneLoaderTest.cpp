@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "engine/SceneLoader.h"
+
+using fixture::Game;
+
+TEST(SceneFiles, ErrorsNameTheFileTheObjectAndTheField)
+{
+    struct Case {
+        const char* scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "behaviours": {"Nope": {}}}]})",
+         "Bad.json: object 'A': field 'behaviours.Nope': unknown behaviour class"},
+        {R"({"objects": [{"name": "A", "behaviours": {"Recorder": {"nothing": 1}}}]})",
+         "Bad.json: object 'A': field 'Recorder.nothing': unknown field"},
+        {R"({"objects": [{"name": "A", "behaviours": {"Recorder": {"stopOnStart": 1}}}]})",
+         "Bad.json: object 'A': field 'Recorder.stopOnStart': expected true or false, got 1"},
+        {R"({"objects": [{"name": "A", "behaviours": {"Recorder": {"removeAfter": 500}}}]})",
+         "Bad.json: object 'A': field 'Recorder.removeAfter': value 500 is outside -1 to 100"},
+        {R"({"objects": [{"name": "P", "children": [{"name": "K", "prefab": "ghost"}]}]})",
+         "Bad.json: object 'P/K': field 'prefab': no prefab \"ghost\" (looked for prefabs/ghost.json)"},
+        {R"({"objects": [{"name": "A", "position": [1, "x"]}]})", "Bad.json: object 'A': field 'position': expected a number"},
+        {R"({"objects": [{"name": "A", "colour": [1, 1, 1]}]})", "Bad.json: object 'A': field 'colour': unknown key"},
+        {R"({"objects": [{"name": "A", "color": [2, 0, 0]}]})", "Bad.json: object 'A': field 'color': colour parts must lie in 0 to 1"},
+        {R"({"objects": [{"name": "A", "sprite": {"shape": "blob"}}]})", "Bad.json: object 'A': field 'sprite.shape': unknown shape"},
+        {R"({"objects": [{"name": "A", "shape": {"box": [1, 1], "circle": 1}}]})", "Bad.json: object 'A': field 'shape'"},
+        {R"({"objects": [{"name": "A", "sound": "boom"}]})", "Bad.json: object 'A': field 'sound': no clip \"boom\""},
+        {R"({"objects": [{"tag": "x"}]})", "Bad.json: object '?': field 'name': every object needs a name"},
+        {R"({"objects": [{"name": "A", "prefab": "loop"}]})", "field 'prefab': prefabs nest more than 8 deep"},
+        {R"({"objects": [{"name": "A", "prefab": "../build"}]})", "field 'prefab': bad prefab name"},
+        {R"({"objects": [}])", "Bad.json: not valid JSON"},
+        {R"({"things": []})", "Bad.json: expected an object with an \"objects\" list"},
+    };
+    for (const Case& c : cases) {
+        Game g({{"Start", R"({"objects": []})"}, {"Bad", c.scene}});
+        g.platform.addFile("prefabs/loop.json", R"({"prefab": "loop"})");
+        g.tick();
+        g.runtime->loadScene("Bad");
+        g.tick();
+        EXPECT_EQ(g.runtime->sceneName(), "Start") << c.scene;
+        EXPECT_NE(g.runtime->lastLoadError().find(c.expected), std::string::npos)
+            << "got: " << g.runtime->lastLoadError() << "\nwanted: " << c.expected;
+        ASSERT_EQ(g.platform.logLines().size(), 1u);
+    }
+}
+
+TEST(SceneFiles, PrefabsTakeOverridesDownToBehaviourFields)
+{
+    Game g({{"One", R"({"objects": [
+        {"prefab": "mover", "name": "Fast", "position": [0, 3], "behaviours": {"Mover": {"vx": 10}}},
+        {"prefab": "mover", "name": "Plain"}
+    ]})"}});
+    g.platform.addFile("prefabs/mover.json", R"({"name": "M", "tag": "thing", "sprite": {"shape": "circle"},
+        "behaviours": {"Mover": {"vx": 1, "vy": 2}}, "children": [{"name": "Eye", "text": {"text": "o"}}]})");
+    g.platform.setFrameSeconds(0.1f);
+    g.tick(10);
+    EXPECT_EQ(g.obj("Fast").tag(), "thing");
+    EXPECT_NEAR(g.obj("Fast").position().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(g.obj("Fast").position().y, 5.0f, 1e-4f);   // vy 2 kept from the prefab
+    EXPECT_NEAR(g.obj("Plain").position().x, 1.0f, 1e-4f);
+    EXPECT_EQ(g.obj("Eye").parent(), &g.obj("Fast"));
+}
+
+TEST(SceneFiles, BrokenBuildListOrSoundsAreOneLineAndNoScene)
+{
+    struct Case {
+        const char* build;
+        const char* sounds;
+        const char* expected;
+    };
+    for (const Case c : {Case{"{\"scenes\": 3}", nullptr, "build.json: expected"},
+                         Case{R"({"scenes": [{"name": "A", "file": "a"}, {"name": "A", "file": "b"}]})", nullptr,
+                              "used twice"},
+                         Case{R"({"scenes": [], "sounds": "s.json"})", R"({"clips": {"x": {"wave": "buzz"}}})",
+                              "s.json: clip 'x': field 'wave'"},
+                         Case{R"({"scenes": [], "sounds": "gone.json"})", nullptr, "gone.json: missing"}}) {
+        fixture::hookLog().clear();
+        platform::HeadlessPlatform p;
+        p.addFile("build.json", c.build);
+        if (c.sounds) {
+            p.addFile("s.json", c.sounds);
+        }
+        auto reg = fixture::makeRegistry();
+        engine::Runtime rt(p, *reg);
+        rt.tick();
+        EXPECT_FALSE(rt.buildListOk());
+        ASSERT_EQ(p.logLines().size(), 1u) << c.build;
+        EXPECT_NE(p.logLines()[0].find(c.expected), std::string::npos) << p.logLines()[0];
+    }
+}
