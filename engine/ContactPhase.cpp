@@ -56,6 +56,60 @@ bool boxCircle(const ContactPhase::Proxy& box, Vec2 cb, Vec2 cc, float r)
 
 } // namespace
 
+// Sort-and-sweep along y. Shapes barely move between ticks, so the last
+// order, repaired by insertion sort, is almost always right already: linear
+// time instead of a full sort. A scene load or a big shuffle falls back to
+// std::sort.
+void ContactPhase::sortAlongY()
+{
+    slots_.assign(lastCount_, kNoSlot);
+    sorted_.clear();
+    std::size_t fresh = 0;
+    for (std::size_t i = 0; i < proxies_.size(); ++i) {
+        const int slot = proxies_[i].object->sweepSlot_;
+        if (slot >= 0 && static_cast<std::size_t>(slot) < lastCount_ && slots_[slot] == kNoSlot) {
+            slots_[slot] = static_cast<std::uint32_t>(i);
+        } else {
+            ++fresh;
+        }
+    }
+    for (std::uint32_t i : slots_) {
+        if (i != kNoSlot) {
+            sorted_.push_back({proxies_[i].minY, i});
+        }
+    }
+    if (fresh > 0) {
+        for (std::size_t i = 0; i < proxies_.size(); ++i) {
+            const int slot = proxies_[i].object->sweepSlot_;
+            if (slot < 0 || static_cast<std::size_t>(slot) >= lastCount_ || slots_[slot] != i) {
+                sorted_.push_back({proxies_[i].minY, static_cast<std::uint32_t>(i)});
+            }
+        }
+    }
+    auto less = [](const SortKey& a, const SortKey& b) { return a.minY < b.minY; };
+    std::size_t budget = 4 * sorted_.size() + 64;
+    bool sorted = true;
+    for (std::size_t k = 1; k < sorted_.size() && sorted; ++k) {
+        const SortKey key = sorted_[k];
+        std::size_t j = k;
+        for (; j > 0 && less(key, sorted_[j - 1]); --j) {
+            sorted_[j] = sorted_[j - 1];
+            if (--budget == 0) {
+                sorted = false;
+                break;
+            }
+        }
+        sorted_[j] = key;
+    }
+    if (!sorted) {
+        std::stable_sort(sorted_.begin(), sorted_.end(), less);
+    }
+    for (std::size_t r = 0; r < sorted_.size(); ++r) {
+        proxies_[sorted_[r].index].object->sweepSlot_ = static_cast<int>(r);
+    }
+    lastCount_ = sorted_.size();
+}
+
 bool ContactPhase::overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b)
 {
     if (pa.circle && pb.circle) {
@@ -80,12 +134,23 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             continue;
         }
         const TriggerShape& s = o->shape();
-        const Vec3 pos = o->position();
-        const Vec2 scale = o->worldScale();
-        const float rot = o->worldRotation();
-        Proxy p;
+        const Object::World w = o->world();
+        const Vec3 pos = w.position;
+        const Vec2 scale = w.scale;
+        // One sine and cosine per shape: the axes and the offset share them.
+        const float rot = w.rotation;
+        float c = 1.0f;
+        float sn = 0.0f;
+        if (rot != 0.0f) {
+            // Single precision is plenty for contact axes and twice as fast.
+            const float rad = rot * 0.017453292519943295f;
+            c = std::cos(rad);
+            sn = std::sin(rad);
+        }
+        Proxy& p = proxies_.emplace_back();
         p.object = o;
-        const Vec2 off = rotate({s.offset.x * scale.x, s.offset.y * scale.y}, rot);
+        const Vec2 so{s.offset.x * scale.x, s.offset.y * scale.y};
+        const Vec2 off{so.x * c - so.y * sn, so.x * sn + so.y * c};
         p.center = {pos.x + off.x, pos.y + off.y};
         p.previous = o->hasLastPos_ ? o->lastPos_ : p.center;
         o->lastPos_ = p.center;
@@ -100,33 +165,34 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             reach = p.radius;
             smallest = 2.0f * p.radius;
         } else {
-            p.axisX = rotate({1.0f, 0.0f}, rot);
-            p.axisY = rotate({0.0f, 1.0f}, rot);
+            p.axisX = {c, sn};
+            p.axisY = {-sn, c};
             p.half = {std::fabs(s.size.x * scale.x) * 0.5f, std::fabs(s.size.y * scale.y) * 0.5f};
             reach = boxReach(p, {0.0f, 1.0f});
             smallest = 2.0f * std::min(p.half.x, p.half.y);
         }
         const Vec2 moved = sub(p.center, p.previous);
-        const float dist = std::sqrt(dot(moved, moved));
+        const float dist2 = dot(moved, moved);
         const float step = 0.5f * smallest;
-        if (dist > step && step > 0.0f) {
-            p.samples = std::min(kMaxSamples, static_cast<int>(std::ceil(dist / step)));
+        if (dist2 > step * step && step > 0.0f) {
+            p.samples = std::min(kMaxSamples, static_cast<int>(std::ceil(std::sqrt(dist2) / step)));
         }
         const float reachX = p.circle ? p.radius : boxReach(p, {1.0f, 0.0f});
         p.minY = std::min(p.center.y, p.previous.y) - reach;
         p.maxY = std::max(p.center.y, p.previous.y) + reach;
         p.minX = std::min(p.center.x, p.previous.x) - reachX;
         p.maxX = std::max(p.center.x, p.previous.x) + reachX;
-        proxies_.push_back(p);
     }
 
-    std::sort(proxies_.begin(), proxies_.end(), [](const Proxy& a, const Proxy& b) { return a.minY < b.minY; });
+    sortAlongY();
 
     now_.clear();
-    std::vector<std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>> candidates;
-    for (std::size_t i = 0; i < proxies_.size(); ++i) {
+    candidates_.clear();
+    for (std::size_t si = 0; si < sorted_.size(); ++si) {
+        const std::size_t i = sorted_[si].index;
         const Proxy& a = proxies_[i];
-        for (std::size_t j = i + 1; j < proxies_.size() && proxies_[j].minY <= a.maxY; ++j) {
+        for (std::size_t sj = si + 1; sj < sorted_.size() && sorted_[sj].minY <= a.maxY; ++sj) {
+            const std::size_t j = sorted_[sj].index;
             const Proxy& b = proxies_[j];
             if (b.minX > a.maxX || a.minX > b.maxX) {
                 continue;
@@ -146,7 +212,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
                 now_.push_back(k);
                 const bool fresh = a.reset || b.reset || !std::binary_search(touching_.begin(), touching_.end(), k);
                 if (fresh) {
-                    candidates.push_back({k, {i, j}});
+                    candidates_.push_back({k, {i, j}});
                 }
             }
         }
@@ -155,11 +221,11 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
     touching_.swap(now_);
 
     // Report in creation order of the pair, so a run is repeatable.
-    std::sort(candidates.begin(), candidates.end());
+    std::sort(candidates_.begin(), candidates_.end());
     began_.clear();
-    for (const auto& c : candidates) {
-        Object* a = proxies_[c.second.first].object;
-        Object* b = proxies_[c.second.second].object;
+    for (const auto& cand : candidates_) {
+        Object* a = proxies_[cand.second.first].object;
+        Object* b = proxies_[cand.second.second].object;
         if (a->id() > b->id()) {
             std::swap(a, b);
         }

@@ -22,7 +22,11 @@ public:
     // `objects` in creation order; the returned pairs (new contacts) are in a
     // stable order and valid until the next call.
     const std::vector<Pair>& step(const std::vector<Object*>& objects);
-    void clear() { touching_.clear(); }
+    void clear()
+    {
+        touching_.clear();
+        lastCount_ = 0;
+    }
     std::size_t touchingCount() const { return touching_.size(); }
 
     struct Proxy {
@@ -42,7 +46,18 @@ public:
     static bool overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b);
 
 private:
+    struct SortKey {
+        float minY;
+        std::uint32_t index;
+    };
     std::vector<Proxy> proxies_;
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    void sortAlongY();
+
+    std::vector<SortKey> sorted_;
+    std::vector<std::uint32_t> slots_;   // last step's sorted order -> proxy index
+    std::size_t lastCount_ = 0;
+    std::vector<std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>> candidates_;
     std::vector<std::uint64_t> touching_;   // sorted pair keys of the last step
     std::vector<std::uint64_t> now_;
     std::vector<Pair> began_;

@@ -57,6 +57,12 @@ public:
     void setPosition(Vec3 world);        // moves the object so its world position is this
     Vec2 worldScale() const;
     float worldRotation() const;
+    struct World {
+        Vec3 position;
+        Vec2 scale;
+        float rotation = 0.0f;
+    };
+    World world() const;                 // all three in one walk up the parents
 
     // Components.
     Drawable& drawable() { return drawable_; }
@@ -118,6 +124,7 @@ private:
     bool visible_ = false;
     bool hasLastPos_ = false;
     Vec2 lastPos_;                       // world position at the last contact phase
+    int sweepSlot_ = -1;                 // place in the contact phase's last y order
 };
 
 } // namespace engine

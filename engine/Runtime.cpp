@@ -53,7 +53,7 @@ void Runtime::tick()
     runUpdates();         // 5. per-frame hooks, then late hooks, in creation order
     carryOutRemovals();   // 6. removals that are due
     updateVisibility();   // 7. drawables against the main camera's view
-    buildDrawList();      // 8. world-space draw list, far to near
+    buildDrawList();      // 8. world-space draw list of what is in view, far to near
     platform_.present(drawList_);
 }
 
@@ -117,6 +117,7 @@ Object& Runtime::spawn(const std::string& name, Object* parent)
     Object* o = owned_.back().get();
     o->setParent(parent);
     order_.push_back(o);
+    behavioursDirty_ = true;
     for (const auto& b : o->behaviours_) {
         b->onCreate();
     }
@@ -134,6 +135,8 @@ void Runtime::destroyAll()
     order_.clear();
     pendingStart_.clear();
     owned_.clear();
+    behaviours_.clear();
+    behavioursDirty_ = true;
     contacts_.clear();
     drawList_.clear();
 }
@@ -293,21 +296,27 @@ void Runtime::startPending()
 void Runtime::runUpdates()
 {
     startPending();
-    // Index loops: hooks may spawn objects, which appends to `order_`.
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-        for (std::size_t i = 0; i < order_[k]->behaviours_.size(); ++i) {
-            Behaviour& b = *order_[k]->behaviours_[i];
-            if (b.updating()) {
-                b.onUpdate();
+    // A flat list of every behaviour, rebuilt only when the scene changed.
+    // Taken before the loop, so an object spawned by a hook first gets its
+    // onStart next tick and never an onUpdate before it.
+    if (behavioursDirty_) {
+        behaviours_.clear();
+        for (Object* o : order_) {
+            for (const auto& b : o->behaviours_) {
+                behaviours_.push_back(b.get());
             }
         }
+        behavioursDirty_ = false;
     }
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-        for (std::size_t i = 0; i < order_[k]->behaviours_.size(); ++i) {
-            Behaviour& b = *order_[k]->behaviours_[i];
-            if (b.updating()) {
-                b.onLateUpdate();
-            }
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (behaviours_[i]->updating()) {
+            behaviours_[i]->onUpdate();
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (behaviours_[i]->updating()) {
+            behaviours_[i]->onLateUpdate();
         }
     }
 }
@@ -351,6 +360,7 @@ void Runtime::carryOutRemovals()
             o->setParent(nullptr);
         }
     }
+    behavioursDirty_ = true;
     auto gone = [&](Object* o) { return doomed.count(o) != 0; };
     order_.erase(std::remove_if(order_.begin(), order_.end(), gone), order_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
@@ -361,12 +371,12 @@ void Runtime::carryOutRemovals()
 namespace {
 
 // World-space half extents of a drawable, grown to cover any rotation.
-Vec2 worldHalf(const Object& o)
+Vec2 worldHalf(const Object& o, const Object::World& world)
 {
     const Vec2 h = o.drawable().halfExtents();
-    const Vec2 s = o.worldScale();
+    const Vec2 s = world.scale;
     Vec2 w{std::fabs(h.x * s.x), std::fabs(h.y * s.y)};
-    if (std::fmod(o.worldRotation(), 360.0f) != 0.0f) {
+    if (world.rotation != 0.0f) {
         const float r = std::sqrt(w.x * w.x + w.y * w.y);
         w = {r, r};
     }
@@ -383,8 +393,8 @@ void Runtime::updateVisibility()
         if (!o->hasDrawable()) {
             continue;
         }
-        const Vec3 p = o->position();
-        const bool visible = v.touches({p.x, p.y}, worldHalf(*o));
+        const Object::World w = o->world();
+        const bool visible = v.touches({w.position.x, w.position.y}, worldHalf(*o, w));
         if (visible == o->visible_) {
             continue;
         }
@@ -402,12 +412,13 @@ void Runtime::updateVisibility()
 void Runtime::buildDrawList()
 {
     drawList_.clear();
+    // Only what the camera sees: the visibility phase has just decided that.
     for (Object* o : order_) {
-        if (!o->hasDrawable()) {
+        if (!o->hasDrawable() || !o->visible_) {
             continue;
         }
-        const Vec3 p = o->position();
-        drawList_.push_back(DrawItem{&o->drawable(), {p.x, p.y}, o->worldScale(), o->worldRotation(), p.z});
+        const Object::World w = o->world();
+        drawList_.push_back(DrawItem{&o->drawable(), {w.position.x, w.position.y}, w.scale, w.rotation, w.position.z});
     }
     std::stable_sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) { return a.z > b.z; });
 }

@@ -63,6 +63,7 @@ public:
     Object* mainCamera() const;
     Object* find(const std::string& name) const;
     const std::vector<Object*>& objects() const { return order_; }
+    // The drawables in the main camera's view, far to near, as last presented.
     const DrawList& drawList() const { return drawList_; }
 
     // Adds an object to the running scene; its onCreate runs at once and its
@@ -103,6 +104,8 @@ private:
     std::vector<std::unique_ptr<Object>> owned_;
     std::vector<Object*> order_;             // creation order
     std::vector<Object*> pendingStart_;
+    std::vector<Behaviour*> behaviours_;     // every behaviour, creation order
+    bool behavioursDirty_ = true;
     std::uint32_t nextId_ = 1;
 
     Time time_;

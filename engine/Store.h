@@ -18,6 +18,8 @@ public:
     // Commits every write since the last flush. Returns false when the values
     // could not be made durable; they stay in memory and the game goes on.
     virtual bool flush() = 0;
+    // Every key and its current value, for tools and tests.
+    virtual std::map<std::string, int> snapshot() const = 0;
 };
 
 // A store that lives only in memory; flush() records a snapshot so tests can
@@ -28,6 +30,7 @@ public:
     void set(const std::string& key, int value) override;
     bool exists(const std::string& key) const override;
     bool flush() override;
+    std::map<std::string, int> snapshot() const override { return values_; }
 
     const std::map<std::string, int>& values() const { return values_; }
     const std::map<std::string, int>& flushed() const { return flushed_; }

@@ -1,0 +1,283 @@
+#include "tools/sim/Sim.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Registry.h"
+#include "engine/Runtime.h"
+#include "platform/common/DataDir.h"
+#include "platform/common/SqliteStore.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "startup/GameClasses.h"
+
+namespace sim {
+
+namespace {
+
+const char* kUsage = R"(usage: tivorra-sim [options]
+  --scenes DIR       scene data folder holding build.json (default: the game's own)
+  --scene NAME       start in this scene instead of the start-up scene
+  --ticks N          ticks to run (default 600)
+  --dt SECONDS       frame time of every tick (default 1/60)
+  --screen WxH       screen size in pixels (default 450x800)
+  --data-dir DIR     store folder (default $TIVORRA_DATA_DIR, $XDG_DATA_HOME/tivorra, ~/.local/share/tivorra)
+  --memory           keep the store in memory; nothing is read or written
+  --lang CODE        system language, a base code like en, ru, pt (default en)
+  --seed N           random seed (default 12345)
+  --do SCRIPT        input events: "TICK ACTION [X Y [px]]; ..." with ACTION one of
+                     press, move, release, back, focus, pause; X Y in world units, or pixels with px
+  --script FILE      the same events read from a file, one per line
+  --report-at N,M    also report after these ticks
+  --static NAME      print this static (repeatable; "all" prints every one), like bell::Level_close
+)";
+
+float toFloat(const std::string& s, const std::string& what)
+{
+    try {
+        std::size_t used = 0;
+        const float v = std::stof(s, &used);
+        if (used == s.size()) {
+            return v;
+        }
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument(what + ": expected a number, got \"" + s + "\"");
+}
+
+int toInt(const std::string& s, const std::string& what)
+{
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) {
+        throw std::invalid_argument(what + ": expected a whole number, got \"" + s + "\"");
+    }
+    return v;
+}
+
+nlohmann::json orientationName(engine::Orientation o)
+{
+    switch (o) {
+    case engine::Orientation::Portrait: return "portrait";
+    case engine::Orientation::PortraitUpsideDown: return "upside-down";
+    case engine::Orientation::AutoPortrait: return "auto-portrait";
+    }
+    return "?";
+}
+
+} // namespace
+
+std::vector<Event> parseScript(const std::string& text)
+{
+    std::vector<Event> events;
+    std::string normalized = text;
+    std::replace(normalized.begin(), normalized.end(), ';', '\n');
+    std::istringstream lines(normalized);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto hash = line.find('#');
+        if (hash != std::string::npos) {
+            line.erase(hash);
+        }
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) {
+            w.push_back(s);
+        }
+        if (w.empty()) {
+            continue;
+        }
+        const std::string where = "script entry \"" + line + "\"";
+        if (w.size() < 2) {
+            throw std::invalid_argument(where + ": expected TICK ACTION");
+        }
+        Event e;
+        e.tick = toInt(w[0], where);
+        if (e.tick < 1) {
+            throw std::invalid_argument(where + ": ticks count from 1");
+        }
+        const std::string& a = w[1];
+        const bool pointed = a == "press" || a == "move";
+        if (a == "press") e.kind = Event::Kind::Press;
+        else if (a == "move") e.kind = Event::Kind::Move;
+        else if (a == "release") e.kind = Event::Kind::Release;
+        else if (a == "back") e.kind = Event::Kind::Back;
+        else if (a == "focus") e.kind = Event::Kind::Focus;
+        else if (a == "pause") e.kind = Event::Kind::Pause;
+        else throw std::invalid_argument(where + ": unknown action \"" + a + "\"");
+        if (pointed) {
+            if (w.size() != 4 && !(w.size() == 5 && w[4] == "px")) {
+                throw std::invalid_argument(where + ": expected " + a + " X Y [px]");
+            }
+            e.at = {toFloat(w[2], where), toFloat(w[3], where)};
+            e.pixels = w.size() == 5;
+        } else if (w.size() != 2) {
+            throw std::invalid_argument(where + ": " + a + " takes no point");
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.tick < y.tick; });
+    return events;
+}
+
+std::optional<Options> parseArgs(const std::vector<std::string>& args, std::ostream& out)
+{
+    Options o;
+#ifdef TIVORRA_SCENES_DIR
+    o.scenesDir = TIVORRA_SCENES_DIR;
+#endif
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw std::invalid_argument(a + " needs a value");
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return std::nullopt;
+        } else if (a == "--scenes") {
+            o.scenesDir = value();
+        } else if (a == "--scene") {
+            o.firstScene = value();
+        } else if (a == "--ticks") {
+            o.ticks = toInt(value(), a);
+            if (o.ticks < 0) {
+                throw std::invalid_argument("--ticks must be 0 or more");
+            }
+        } else if (a == "--dt") {
+            o.dt = toFloat(value(), a);
+            if (!(o.dt >= 0.0f)) {
+                throw std::invalid_argument("--dt must be 0 or more");
+            }
+        } else if (a == "--screen") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) {
+                throw std::invalid_argument("--screen: expected WxH, got \"" + v + "\"");
+            }
+            o.screen = {static_cast<float>(toInt(v.substr(0, x), a)), static_cast<float>(toInt(v.substr(x + 1), a))};
+            if (o.screen.x < 1.0f || o.screen.y < 1.0f) {
+                throw std::invalid_argument("--screen: both sides must be at least 1 pixel");
+            }
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--memory") {
+            o.memory = true;
+        } else if (a == "--lang") {
+            o.language = value();
+        } else if (a == "--seed") {
+            o.seed = static_cast<unsigned>(toInt(value(), a));
+        } else if (a == "--do") {
+            const auto more = parseScript(value());
+            o.script.insert(o.script.end(), more.begin(), more.end());
+        } else if (a == "--report-at") {
+            std::istringstream ss(value());
+            for (std::string t; std::getline(ss, t, ',');) {
+                o.reportAt.push_back(toInt(t, a));
+            }
+        } else if (a == "--static") {
+            o.statics.push_back(value());
+        } else if (a == "--script") {
+            throw std::invalid_argument("--script is read by the program's main; pass its text with --do");
+        } else {
+            throw std::invalid_argument("unknown option \"" + a + "\" (see --help)");
+        }
+    }
+    std::stable_sort(o.script.begin(), o.script.end(), [](const Event& x, const Event& y) { return x.tick < y.tick; });
+    return o;
+}
+
+int run(const Options& options, std::ostream& out, std::ostream& err)
+{
+    std::unique_ptr<engine::Store> store;
+    if (options.memory) {
+        store = std::make_unique<engine::MemoryStore>();
+    } else {
+        const std::string dir = platform::dataDir(options.dataDir);
+        if (dir.empty() || !platform::ensureDir(dir)) {
+            err << "store: no usable data folder; keeping the store in memory\n";
+            store = std::make_unique<engine::MemoryStore>();
+        } else {
+            store = std::make_unique<platform::SqliteStore>(platform::storePath(dir));
+        }
+    }
+    platform::HeadlessPlatform p(options.scenesDir, std::move(store));
+    p.setEcho(true);
+    p.setFrameSeconds(options.dt);
+    p.setScreenSize(options.screen);
+    p.setLanguage(options.language);
+    p.setSeed(options.seed);
+
+    engine::Registry registry;
+    registerGameClasses(registry);
+    for (const std::string& name : options.statics) {
+        if (name != "all" && !registry.readStatic(name)) {
+            err << "tivorra-sim: unknown static \"" << name << "\"\n";
+            return 2;
+        }
+    }
+    engine::Runtime runtime(p, registry, options.firstScene);
+    if (!runtime.buildListOk()) {
+        return 1;
+    }
+
+    std::size_t next = 0;
+    auto report = [&](int tick) {
+        nlohmann::json j;
+        j["tick"] = tick;
+        j["scene"] = {{"name", runtime.sceneName()}, {"index", runtime.sceneIndex()}};
+        j["store"] = p.store().snapshot();
+        nlohmann::json statics = nlohmann::json::object();
+        for (const std::string& name : options.statics) {
+            if (name == "all") {
+                for (const auto& [n, ref] : registry.statics()) {
+                    (void)ref;
+                    statics[n] = *registry.readStatic(n);
+                }
+            } else {
+                statics[name] = *registry.readStatic(name);
+            }
+        }
+        j["statics"] = statics;
+        j["sounds"] = p.soundsPlayed();
+        j["links"] = p.linksOpened();
+        nlohmann::json orient = nlohmann::json::array();
+        for (engine::Orientation o : p.orientations()) {
+            orient.push_back(orientationName(o));
+        }
+        j["orientation"] = orient;
+        j["timeScale"] = runtime.timeScale();
+        j["volume"] = p.listenerVolume();
+        out << j.dump() << '\n';
+        p.clearRecords();
+    };
+
+    for (int tick = 1; tick <= options.ticks; ++tick) {
+        for (; next < options.script.size() && options.script[next].tick <= tick; ++next) {
+            const Event& e = options.script[next];
+            const engine::Vec2 px = e.pixels ? e.at : runtime.view().worldToScreen(e.at);
+            switch (e.kind) {
+            case Event::Kind::Press: p.press(px); break;
+            case Event::Kind::Move: p.pointerTo(px); break;
+            case Event::Kind::Release: p.release(); break;
+            case Event::Kind::Back: p.pressBack(); break;
+            case Event::Kind::Focus: p.loseFocus(); break;
+            case Event::Kind::Pause: p.pauseApp(); break;
+            }
+        }
+        runtime.tick();
+        if (tick != options.ticks && std::find(options.reportAt.begin(), options.reportAt.end(), tick) != options.reportAt.end()) {
+            report(tick);
+        }
+    }
+    report(options.ticks);
+    return 0;
+}
+
+} // namespace sim
