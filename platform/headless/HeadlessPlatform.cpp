@@ -1,7 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <sstream>
 
 namespace platform {
@@ -60,8 +60,8 @@ std::optional<std::string> HeadlessPlatform::readDataFile(const std::string& pat
 void HeadlessPlatform::log(const std::string& line)
 {
     logs_.push_back(line);
-    if (echo_) {
-        std::cerr << line << '\n';
+    if (echo_ != nullptr) {
+        *echo_ << line << '\n';
     }
 }
 

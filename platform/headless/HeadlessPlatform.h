@@ -3,6 +3,7 @@
 // and records of everything the game asked of the device and the audio.
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ public:
     float listenerVolume() const { return volume_; }
     const std::vector<std::string>& logLines() const { return logs_; }
     const engine::DrawList& lastDrawList() const { return drawn_; }
-    void setEcho(bool echo) { echo_ = echo; }   // also print log lines to stderr
+    void setEcho(std::ostream* echo) { echo_ = echo; }   // also write log lines here
     void clearRecords();
 
     // engine::Platform
@@ -86,7 +87,7 @@ private:
     std::vector<std::string> logs_;
     float volume_ = 1.0f;
     engine::DrawList drawn_;
-    bool echo_ = false;
+    std::ostream* echo_ = nullptr;
 };
 
 } // namespace platform

@@ -208,7 +208,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err)
         }
     }
     platform::HeadlessPlatform p(options.scenesDir, std::move(store));
-    p.setEcho(true);
+    p.setEcho(&err);
     p.setFrameSeconds(options.dt);
     p.setScreenSize(options.screen);
     p.setLanguage(options.language);
