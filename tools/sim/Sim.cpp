@@ -12,7 +12,7 @@
 #include "engine/Runtime.h"
 #include "platform/common/DataDir.h"
 #include "platform/common/SqliteStore.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/Driver.h"
 #include "startup/GameClasses.h"
 
 namespace sim {
@@ -207,13 +207,6 @@ int run(const Options& options, std::ostream& out, std::ostream& err)
             store = std::make_unique<platform::SqliteStore>(platform::storePath(dir));
         }
     }
-    platform::HeadlessPlatform p(options.scenesDir, std::move(store));
-    p.setEcho(&err);
-    p.setFrameSeconds(options.dt);
-    p.setScreenSize(options.screen);
-    p.setLanguage(options.language);
-    p.setSeed(options.seed);
-
     engine::Registry registry;
     registerGameClasses(registry);
     for (const std::string& name : options.statics) {
@@ -222,7 +215,14 @@ int run(const Options& options, std::ostream& out, std::ostream& err)
             return 2;
         }
     }
-    engine::Runtime runtime(p, registry, options.firstScene);
+    platform::Driver driver(registry, options.scenesDir, std::move(store));
+    platform::HeadlessPlatform& p = driver.platform();
+    p.setEcho(&err);
+    p.setFrameSeconds(options.dt);
+    p.setScreenSize(options.screen);
+    p.setLanguage(options.language);
+    p.setSeed(options.seed);
+    engine::Runtime& runtime = driver.start(options.firstScene);
     if (!runtime.buildListOk()) {
         return 1;
     }
@@ -261,7 +261,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err)
     for (int tick = 1; tick <= options.ticks; ++tick) {
         for (; next < options.script.size() && options.script[next].tick <= tick; ++next) {
             const Event& e = options.script[next];
-            const engine::Vec2 px = e.pixels ? e.at : runtime.view().worldToScreen(e.at);
+            const engine::Vec2 px = e.pixels ? e.at : driver.toPixels(e.at);
             switch (e.kind) {
             case Event::Kind::Press: p.press(px); break;
             case Event::Kind::Move: p.pointerTo(px); break;
@@ -271,7 +271,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err)
             case Event::Kind::Pause: p.pauseApp(); break;
             }
         }
-        runtime.tick();
+        driver.tick();
         if (tick != options.ticks && std::find(options.reportAt.begin(), options.reportAt.end(), tick) != options.reportAt.end()) {
             report(tick);
         }
