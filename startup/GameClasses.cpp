@@ -1,8 +1,78 @@
 #include "startup/GameClasses.h"
 
 #include "engine/Registry.h"
+#include "input/CameraController.h"
+#include "level/Bort.h"
+#include "level/GamePole.h"
+#include "level/InfPanel.h"
+#include "level/PauseMenu.h"
+#include "level/Star_save.h"
+#include "level/Text_Level.h"
+#include "level/bell.h"
+#include "level/block.h"
+#include "level/block_finish.h"
+#include "menus/menu_blackout.h"
+#include "startup/start_game.h"
 
 void registerGameClasses(engine::Registry& registry)
 {
-    (void)registry;
+    registry.add<start_game>("start_game");
+
+    // Colour numbers name the palette; a target of 0 wins at once.
+    registry.add<GamePole>("GamePole")
+        .field("star_level_max_in", &GamePole::star_level_max_in, 0)
+        .field("block_color_in", &GamePole::block_color_in, 0, 7)
+        .field("block_multi_in", &GamePole::block_multi_in);
+    registry.add<block_finish>("block_finish");
+    registry.add<bell>("bell");
+    // The alpha table covers 0 to 3 touches; a higher count draws an invisible block.
+    registry.add<block>("block")
+        .field("bell_destroy", &block::bell_destroy, 0, 3)
+        .field("out_and", &block::out_and)
+        .field("out_inv", &block::out_inv);
+    registry.add<Text_Level>("Text_Level");
+    // Menus keep both bounds at 0; a level scrolls from 0 up to its finish.
+    registry.add<CameraController>("CameraController")
+        .field("screen_on", &CameraController::screen_on)
+        .field("cam_max", &CameraController::cam_max)
+        .field("cam_min", &CameraController::cam_min);
+
+    registry.addStatic("bell::level_n", &bell::level_n);
+    registry.addStatic("bell::level_text", &bell::level_text);
+    registry.addStatic("bell::Level_close", &bell::Level_close);
+    registry.addStatic("bell::Level_new", &bell::Level_new);
+    registry.addStatic("bell::save_left", &bell::save_left);
+    registry.addStatic("bell::save_right", &bell::save_right);
+    registry.addStatic("bell::bell_direct", &bell::bell_direct);
+    registry.addStatic("bell::star_n_all", &bell::star_n_all);
+    registry.addStatic("bell::kit_n", &bell::kit_n);
+    registry.addStatic("bell::kit_bay_3", &bell::kit_bay_3);
+    registry.addStatic("bell::kit_bay_n", &bell::kit_bay_n);
+    registry.addStatic("bell::sound_ball", &bell::sound_ball);
+    registry.addStatic("bell::sound_star", &bell::sound_star);
+    registry.addStatic("bell::sound_kit", &bell::sound_kit);
+    registry.addStatic("bell::sound_save", &bell::sound_save);
+
+    registry.addStatic("GamePole::bell_speed", &GamePole::bell_speed);
+    registry.addStatic("GamePole::star_level_max", &GamePole::star_level_max);
+    registry.addStatic("GamePole::block_color", &GamePole::block_color);
+    registry.addStatic("GamePole::block_multi", &GamePole::block_multi);
+    registry.addStatic("block_finish::level_ymax", &block_finish::level_ymax);
+
+    registry.addStatic("Star_save::star_bay_n", &Star_save::star_bay_n);
+    registry.addStatic("Star_save::star_save_sum", &Star_save::star_save_sum);
+    registry.addStatic("Star_save::sound_star_save", &Star_save::sound_star_save);
+    registry.addStatic("Bort::bort_lock", &Bort::bort_lock);
+    registry.addStatic("Text_Level::Level_start", &Text_Level::Level_start);
+    registry.addStatic("Text_Level::sound_level", &Text_Level::sound_level);
+    registry.addStatic("InfPanel::panel_y_targ", &InfPanel::panel_y_targ);
+    registry.addStatic("InfPanel::panel_y_out", &InfPanel::panel_y_out);
+    registry.addStatic("PauseMenu::start_line", &PauseMenu::start_line);
+    registry.addStatic("PauseMenu::init_restart", &PauseMenu::init_restart);
+    registry.addStatic("PauseMenu::init_menu", &PauseMenu::init_menu);
+    registry.addStatic("CameraController::CameraController_cam_y", &CameraController::CameraController_cam_y);
+    registry.addStatic("CameraController::mousePos_x", &CameraController::mousePos_x);
+    registry.addStatic("CameraController::mousePos_y", &CameraController::mousePos_y);
+    registry.addStatic("CameraController::mouse_button", &CameraController::mouse_button);
+    registry.addStatic("menu_blackout::cam_start", &menu_blackout::cam_start);
 }

@@ -1,0 +1,6 @@
+#include "level/block_finish.h"
+
+void block_finish::onCreate()
+{
+    level_ymax = object().position().y;
+}
