@@ -71,6 +71,16 @@ const ClassInfo* Registry::find(const std::string& className) const
     return it == classes_.end() ? nullptr : &it->second;
 }
 
+const Registry::SceneConverter* Registry::findSceneFormat(const std::string& file) const
+{
+    const auto dot = file.rfind('.');
+    if (dot == std::string::npos) {
+        return nullptr;
+    }
+    auto it = formats_.find(file.substr(dot));
+    return it == formats_.end() ? nullptr : &it->second;
+}
+
 std::optional<nlohmann::json> Registry::readStatic(const std::string& name) const
 {
     auto it = statics_.find(name);

@@ -73,6 +73,13 @@ public:
 
     const ClassInfo* find(const std::string& className) const;
 
+    // A scene file format of the game's own, by file extension (".lvl"): the
+    // converter turns the file's text into scene JSON, or throws SceneError
+    // naming the file and line.
+    using SceneConverter = std::function<std::string(const std::string& file, const std::string& text)>;
+    void addSceneFormat(const std::string& extension, SceneConverter convert) { formats_[extension] = std::move(convert); }
+    const SceneConverter* findSceneFormat(const std::string& file) const;
+
     using StaticRef = std::variant<int*, float*, bool*>;
     void addStatic(const std::string& name, StaticRef ref) { statics_[name] = ref; }
     // The value of a named static as JSON, or nullopt for an unknown name.
@@ -82,6 +89,7 @@ public:
 private:
     std::map<std::string, ClassInfo> classes_;
     std::map<std::string, StaticRef> statics_;
+    std::map<std::string, SceneConverter> formats_;
 };
 
 } // namespace engine

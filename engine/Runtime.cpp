@@ -66,6 +66,16 @@ void Runtime::loadSceneText(const std::string& name, const std::string& json)
     request_ = Request{std::nullopt, name, json};
 }
 
+int Runtime::sceneIndexOf(const std::string& name) const
+{
+    for (int i = 0; i < sceneCount(); ++i) {
+        if (build_.scenes[i].name == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void Runtime::setVolume(float volume)
 {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -156,11 +166,9 @@ bool Runtime::buildScene(const Request& request)
         }
         name = build_.scenes[index].name;
     }
-    for (int i = 0; i < sceneCount(); ++i) {
-        if (build_.scenes[i].name == name) {
-            index = i;
-            file = build_.scenes[i].file;
-        }
+    if (const int i = sceneIndexOf(name); i >= 0) {
+        index = i;
+        file = build_.scenes[i].file;
     }
     if (text) {
         file = "<" + name + ">";
@@ -178,6 +186,9 @@ bool Runtime::buildScene(const Request& request)
 
     std::vector<std::unique_ptr<Object>> built;
     try {
+        if (const Registry::SceneConverter* convert = registry_.findSceneFormat(file)) {
+            text = (*convert)(file, *text);
+        }
         SceneLoader loader([this](const std::string& p) { return platform_.readDataFile(p); }, registry_,
                            clipNames_);
         built = loader.build(file, *text, [this](const std::string& n) { return makeObject(n); });
@@ -220,8 +231,7 @@ void Runtime::applyLoad()
     }
     const std::string wanted = request.index ? "index " + std::to_string(*request.index) : "\"" + request.name + "\"";
     const std::string error = lastLoadError_;
-    const bool hasMenu = std::any_of(build_.scenes.begin(), build_.scenes.end(),
-                                     [](const SceneEntry& e) { return e.name == "Menu"; });
+    const bool hasMenu = sceneIndexOf("Menu") >= 0;
     if (hasMenu && request.name != "Menu") {
         platform_.log("scene: cannot load " + wanted + ": " + error + "; loading \"Menu\" instead");
         if (!buildScene(Request{std::nullopt, "Menu", std::nullopt})) {

@@ -40,6 +40,8 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     int sceneIndex() const { return sceneIndex_; }
     int sceneCount() const { return static_cast<int>(build_.scenes.size()); }
+    // The build-list index of a scene name, or -1.
+    int sceneIndexOf(const std::string& name) const;
     // The error of the last load that failed, or empty.
     const std::string& lastLoadError() const { return lastLoadError_; }
     bool buildListOk() const { return buildOk_; }

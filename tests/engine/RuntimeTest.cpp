@@ -114,6 +114,8 @@ TEST(RuntimeScenes, LastRequestOfATickWins)
     g.tick();
     EXPECT_EQ(g.runtime->sceneName(), "Three");
     EXPECT_EQ(g.runtime->sceneIndex(), 2);
+    EXPECT_EQ(g.runtime->sceneIndexOf("Two"), 1);
+    EXPECT_EQ(g.runtime->sceneIndexOf("Four"), -1);
 }
 
 TEST(RuntimeScenes, MissingSceneFallsBackToMenuWithOneLine)

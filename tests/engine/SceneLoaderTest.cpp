@@ -3,6 +3,8 @@
 #include "Fixture.h"
 #include "engine/SceneLoader.h"
 
+#include <sstream>
+
 using fixture::Game;
 
 TEST(SceneFiles, ErrorsNameTheFileTheObjectAndTheField)
@@ -90,4 +92,39 @@ TEST(SceneFiles, BrokenBuildListOrSoundsAreOneLineAndNoScene)
         ASSERT_EQ(p.logLines().size(), 1u) << c.build;
         EXPECT_NE(p.logLines()[0].find(c.expected), std::string::npos) << p.logLines()[0];
     }
+}
+
+TEST(SceneFiles, GameFormatsAreConvertedBeforeLoadingAndTheirErrorsKept)
+{
+    Game g({{"Start", R"({"objects": []})"}});
+    // A toy format: one object name per line.
+    g.registry->addSceneFormat(".names", [](const std::string& file, const std::string& text) {
+        std::string out = R"({"objects": [)";
+        std::istringstream in(text);
+        int line = 0;
+        bool first = true;
+        for (std::string name; std::getline(in, name);) {
+            ++line;
+            if (name.find(' ') != std::string::npos) {
+                throw engine::SceneError(file + ":" + std::to_string(line) + ": a name has no spaces");
+            }
+            out += (first ? "" : ",") + std::string(R"({"name": ")") + name + "\"}";
+            first = false;
+        }
+        return out + "]}";
+    });
+    g.platform.addFile("build.json", R"({"scenes": [{"name": "Start", "file": "Start.json"},
+        {"name": "Toy", "file": "toy.names"}, {"name": "Broken", "file": "broken.names"}]})");
+    g.platform.addFile("toy.names", "Alpha\nBeta");
+    g.platform.addFile("broken.names", "Alpha\nBad name");
+    g.runtime = std::make_unique<engine::Runtime>(g.platform, *g.registry);
+    g.tick();
+    g.runtime->loadScene("Toy");
+    g.tick();
+    EXPECT_EQ(g.runtime->sceneName(), "Toy");
+    EXPECT_NE(g.runtime->find("Beta"), nullptr);
+    g.runtime->loadScene("Broken");
+    g.tick();
+    EXPECT_EQ(g.runtime->sceneName(), "Toy");
+    EXPECT_EQ(g.runtime->lastLoadError(), "broken.names:2: a name has no spaces");
 }
