@@ -1,5 +1,10 @@
-// The info panel of a level (level number, stars, saves). This class owns the
-// panel's shared statics.
+// The info panel near the top edge of a level's view; it carries the HUD
+// labels and the resume-countdown bar as its children. Hanging under the
+// camera, it keeps the distance below the top edge that it has at a
+// half-height of 4.6, whatever size the camera gives the view, but never
+// stands higher than 7.0 above the centre. It owns two heights that other
+// objects use: its own, and its mirror near the bottom edge (the drag line
+// and the star catcher's place).
 #pragma once
 
 #include "engine/Behaviour.h"
@@ -8,4 +13,18 @@ class InfPanel : public engine::Behaviour {
 public:
     inline static float panel_y_targ = 0.0f; // the panel's height in the view, from its centre
     inline static float panel_y_out = 0.0f;  // 0.8 minus panel_y_targ: near the view's bottom edge
+
+    void onStart() override;
+    void onUpdate() override;
+
+private:
+    static constexpr float kAuthoredHalfHeight = 4.6f; // the view the scene places the panel for
+    static constexpr float kHighest = 7.0f;
+    static constexpr float kOutRaise = 0.8f;
+
+    float panel_x_start = 0.0f;
+    float panel_y_start = 0.0f;
+    float panel_z_start = 0.0f;
+    float panel_y = 0.0f;
+    float targ_y = 0.0f;
 };

@@ -1,5 +1,7 @@
 #include "startup/GameClasses.h"
 
+#include <limits>
+
 #include "engine/Registry.h"
 #include "input/CameraController.h"
 #include "level/Bort.h"
@@ -11,6 +13,13 @@
 #include "level/bell.h"
 #include "level/block.h"
 #include "level/block_finish.h"
+#include "level/inf_kit.h"
+#include "level/inf_level.h"
+#include "level/inf_star.h"
+#include "level/inf_start.h"
+#include "level/kit.h"
+#include "level/level_gradient.h"
+#include "level/star.h"
 #include "menus/menu_blackout.h"
 #include "startup/start_game.h"
 
@@ -31,11 +40,26 @@ void registerGameClasses(engine::Registry& registry)
         .field("out_and", &block::out_and)
         .field("out_inv", &block::out_inv);
     registry.add<Text_Level>("Text_Level");
+    registry.add<star>("star");
+    registry.add<Star_save>("Star_save");
+    registry.add<kit>("kit")
+        .field("kit_save", &kit::kit_save)
+        .field("kit_left", &kit::kit_left);
+    // 1 slides in rightward, -1 leftward; 0 would never arrive and hold the
+    // drag lock for good, so a scene must not use it.
+    registry.add<Bort>("Bort").field("bort_direct", &Bort::bort_direct, -1, 1);
+    registry.add<InfPanel>("InfPanel");
+    registry.add<level_gradient>("level_gradient").field("up_down", &level_gradient::up_down);
+    registry.add<inf_level>("inf_level");
+    registry.add<inf_star>("inf_star");
+    registry.add<inf_kit>("inf_kit");
+    registry.add<inf_start>("inf_start");
     // Menus keep both bounds at 0; a level scrolls from 0 up to its finish.
+    // The camera starts at 0 and first glides there, so 0 lies between them.
     registry.add<CameraController>("CameraController")
         .field("screen_on", &CameraController::screen_on)
-        .field("cam_max", &CameraController::cam_max)
-        .field("cam_min", &CameraController::cam_min);
+        .field("cam_max", &CameraController::cam_max, 0.0)
+        .field("cam_min", &CameraController::cam_min, std::numeric_limits<double>::lowest(), 0.0);
 
     registry.addStatic("bell::level_n", &bell::level_n);
     registry.addStatic("bell::level_text", &bell::level_text);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Behaviour.h"
+#include "engine/Camera.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/Store.h"
@@ -111,6 +113,28 @@ struct Game {
             runtime->tick();
         }
         return done();
+    }
+
+    // Drags the view by `dy` through the pointer (up for dy > 0): a press
+    // above the drag line and below the pause strip (3 above the view's
+    // centre for a drag up, 2.5 below it for a drag down), then the finger
+    // moves the other way in even steps of at most `step` world units a
+    // frame, slow enough for the camera to follow at once, then lets go.
+    void drag(float dy, float step = 0.1f)
+    {
+        const engine::View v = runtime->view();
+        engine::Vec2 px = v.worldToScreen({0.0f, v.center.y + (dy > 0.0f ? 3.0f : -2.5f)});
+        const float unitsPerPixel = 2.0f * v.halfHeight / v.screen.y;
+        platform.press(px);
+        tick();
+        const int n = static_cast<int>(std::ceil(std::fabs(dy) / step));
+        for (int i = 0; i < n; ++i) {
+            px.y += dy / static_cast<float>(n) / unitsPerPixel; // screen y grows downward
+            platform.pointerTo(px);
+            tick();
+        }
+        platform.release();
+        tick();
     }
 
     engine::Object& obj(const std::string& name) const

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
+#include "input/CameraController.h"
 #include "level/GamePole.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
@@ -87,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{R"({"name": "P", "behaviours": {"GamePole": {"block_color_in": 8}}})",
                                 "GamePole.block_color_in"},
                     RefusalCase{R"({"name": "P", "behaviours": {"GamePole": {"star_level_max_in": -1}}})",
-                                "GamePole.star_level_max_in"}));
+                                "GamePole.star_level_max_in"},
+                    RefusalCase{R"({"name": "G", "behaviours": {"Bort": {"bort_direct": 2}}})", "Bort.bort_direct"},
+                    RefusalCase{R"({"name": "C", "behaviours": {"CameraController": {"cam_min": 1}}})",
+                                "CameraController.cam_min"}));
 
 struct SpeedCase {
     int levelNumber;
@@ -139,8 +143,9 @@ TEST(LevelConfig, PublishedBeforeAnyFirstFrameAndResetWhenTheLevelGoes)
 
 namespace {
 
-// Plays the first level from the real scene files. The camera is moved by
-// hand to steer the ball to a row of the level.
+// Plays the first level from the real scene files. The camera's controller
+// is switched off and the camera moved by hand to steer the ball to a row of
+// the level; the drag itself is played in the end-to-end test.
 struct Playthrough : Game {
     Playthrough()
     {
@@ -156,6 +161,7 @@ struct Playthrough : Game {
         runtime->loadScene(store.get(keys::level));
         tick();
         ASSERT_EQ(runtime->sceneIndex(), kFirstLevel);
+        obj("Camera").find<CameraController>()->setUpdating(false);
         int pulses = 0;
         int frames = 1;
         while (!Text_Level::Level_start && frames < 100) {

@@ -1,0 +1,10 @@
+// The HUD's star label: the stars counted against the level's target, and
+// the star credits left in brackets while there are any ("4/10(3)").
+#pragma once
+
+#include "engine/Behaviour.h"
+
+class inf_star : public engine::Behaviour {
+public:
+    void onUpdate() override;
+};
