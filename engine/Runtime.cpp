@@ -137,8 +137,8 @@ Object& Runtime::spawn(const std::string& name, Object* parent)
 
 void Runtime::destroyAll()
 {
-    for (Object* o : order_) {
-        for (const auto& b : o->behaviours_) {
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        for (const auto& b : order_[k]->behaviours_) {
             b->onDestroy();
         }
     }
@@ -206,13 +206,16 @@ bool Runtime::buildScene(const Request& request)
     sceneIndex_ = index;
     lastLoadError_.clear();
 
-    for (Object* o : order_) {
-        for (const auto& b : o->behaviours_) {
+    // Index loops over the objects built here: a hook may spawn objects, which
+    // get their own onCreate at once and their onStart before the first update.
+    const std::size_t count = order_.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        for (const auto& b : order_[k]->behaviours_) {
             b->onCreate();
         }
     }
-    for (Object* o : order_) {
-        for (const auto& b : o->behaviours_) {
+    for (std::size_t k = 0; k < count; ++k) {
+        for (const auto& b : order_[k]->behaviours_) {
             b->onStart();
         }
     }
@@ -358,9 +361,9 @@ void Runtime::carryOutRemovals()
             stack.insert(stack.end(), o->children_.begin(), o->children_.end());
         }
     }
-    for (Object* o : order_) {
-        if (doomed.count(o) != 0) {
-            for (const auto& b : o->behaviours_) {
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        if (doomed.count(order_[k]) != 0) {
+            for (const auto& b : order_[k]->behaviours_) {
                 b->onDestroy();
             }
         }

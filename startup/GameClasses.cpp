@@ -20,11 +20,12 @@
 #include "level/kit.h"
 #include "level/level_gradient.h"
 #include "level/star.h"
-#include "menus/menu_blackout.h"
+#include "menus/MenuClasses.h"
 #include "startup/start_game.h"
 
 void registerGameClasses(engine::Registry& registry)
 {
+    registerMenuClasses(registry);
     registry.add<start_game>("start_game");
 
     // Colour numbers name the palette; a target of 0 wins at once.
@@ -98,5 +99,4 @@ void registerGameClasses(engine::Registry& registry)
     registry.addStatic("CameraController::mousePos_x", &CameraController::mousePos_x);
     registry.addStatic("CameraController::mousePos_y", &CameraController::mousePos_y);
     registry.addStatic("CameraController::mouse_button", &CameraController::mouse_button);
-    registry.addStatic("menu_blackout::cam_start", &menu_blackout::cam_start);
 }

@@ -258,3 +258,30 @@ TEST(RuntimeInput, PressIsReportedForOneTickAndBackKeyForOnePress)
     g.tick();
     EXPECT_FALSE(g.runtime->input().held);
 }
+
+namespace {
+
+// Spawns one child object from its onCreate, as a grid of menu cells might.
+class Spawner : public engine::Behaviour {
+public:
+    void onCreate() override
+    {
+        engine::Object& o = scenes().spawn("Spawned");
+        o.addBehaviour(std::make_unique<fixture::Recorder>());
+        hookLog().push_back("Spawner.create");
+    }
+};
+
+} // namespace
+
+TEST(RuntimeScenes, ObjectsSpawnedWhileASceneIsBuiltStartOnceBeforeAnyUpdate)
+{
+    Game g({{"One", R"({"objects": [{"name": "S", "behaviours": {"Spawner": {}}}, {"name": "A", "behaviours": {"Recorder": {}}}]})"}});
+    g.registry->add<Spawner>("Spawner");
+    g.tick();
+    const auto log = take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Spawned.start"), 1);
+    const auto start = std::find(log.begin(), log.end(), "Spawned.start");
+    const auto firstUpdate = std::find(log.begin(), log.end(), "A.update");
+    EXPECT_LT(start, firstUpdate);
+}

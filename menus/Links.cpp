@@ -1,0 +1,80 @@
+#include "menus/Links.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Platform.h"
+
+namespace {
+
+constexpr const char* kFile = "links.json";
+
+bool startsWith(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// Takes one entry of the file, or keeps the default and says why.
+void take(const nlohmann::json& j, const char* key, std::string& out, engine::Platform& platform)
+{
+    if (!j.contains(key)) {
+        platform.log(std::string("links: ") + kFile + " has no \"" + key + "\"; using " + out);
+        return;
+    }
+    const nlohmann::json& v = j[key];
+    if (!v.is_string() || !isSafeLink(v.get<std::string>())) {
+        platform.log(std::string("links: ") + kFile + ": \"" + key + "\" is not a safe link; using " + out);
+        return;
+    }
+    out = v.get<std::string>();
+}
+
+} // namespace
+
+bool isSafeLink(std::string_view link)
+{
+    if (link.empty() || link.size() > 2000) {
+        return false;
+    }
+    // Nothing a shell or an argument list could split or quote on.
+    for (char c : link) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\' || c == '<' || c == '>' ||
+            c == '|' || c == ';' || c == '$') {
+            return false;
+        }
+    }
+    for (std::string_view scheme : {"https://", "http://"}) {
+        if (startsWith(link, scheme)) {
+            return link.size() > scheme.size();
+        }
+    }
+    if (link.front() == '.' || link.front() == '-') {
+        return false;
+    }
+    for (char c : link) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+GameLinks readLinks(engine::Platform& platform)
+{
+    GameLinks links{kDefaultStoreLink, kDefaultPrivacyLink};
+    const auto text = platform.readDataFile(kFile);
+    if (!text) {
+        platform.log(std::string("links: ") + kFile + " is missing; using the default links");
+        return links;
+    }
+    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) {
+        platform.log(std::string("links: ") + kFile + " is not a JSON object; using the default links");
+        return links;
+    }
+    take(j, "store", links.store, platform);
+    take(j, "privacy", links.privacy, platform);
+    return links;
+}

@@ -1,0 +1,29 @@
+// The game's two outside links, kept together in the data file "links.json"
+// so they are easy to change: the store page (opened by the main menu and the
+// rating prompt) and the privacy policy (opened by the settings screen). The
+// privacy policy is a page shipped in the data folder, named without a
+// scheme; front ends open such a link as that file. A link that is missing or
+// not of a safe form falls back to its default, with one logged line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Platform;
+}
+
+struct GameLinks {
+    std::string store;
+    std::string privacy;
+};
+
+// Store page: the project's own page until the game has one in a store.
+inline constexpr const char* kDefaultStoreLink = "https://tivorra.example/";
+inline constexpr const char* kDefaultPrivacyLink = "privacy.html";
+
+GameLinks readLinks(engine::Platform& platform);
+
+// An http(s) address of plain printable characters, or a file name of the
+// data folder (letters, digits, '.', '_', '-'; no folders).
+bool isSafeLink(std::string_view link);

@@ -1,0 +1,38 @@
+#include "menus/TopMenu.h"
+
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+#include "input/PressButtons.h"
+#include "menus/Links.h"
+#include "startup/SceneNames.h"
+
+void TopMenu::onStart()
+{
+    blackout = false;
+    scenes().setTimeScale(1.0f);
+}
+
+void TopMenu::onUpdate()
+{
+    if (menu_back::clickd) {
+        object().playSound();
+        device().openUrl(readLinks(scenes().platform()).store);
+    }
+    if (mbuton_play::clickd) {
+        object().playSound();
+        blackout = true;
+    }
+    if (mbuton_levels::clickd) {
+        object().playSound();
+        scenes().loadScene(sceneNames::menuLevels);
+    }
+    if (mbuton_settings::clickd) {
+        object().playSound();
+        scenes().loadScene(sceneNames::menuSettings);
+    }
+}
+
+void TopMenu::onDestroy()
+{
+    blackout = false;
+}

@@ -1,0 +1,136 @@
+#include "menus/ml_grid.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+#include "engine/Store.h"
+#include "input/CameraController.h"
+#include "menus/LevelCellLooks.h"
+#include "menus/ml_buton.h"
+#include "startup/SceneNames.h"
+#include "startup/StoredKeys.h"
+
+namespace {
+
+engine::Object* findIn(engine::Object& root, const std::string& name)
+{
+    if (root.name() == name) {
+        return &root;
+    }
+    for (engine::Object* c : root.children()) {
+        if (engine::Object* found = findIn(*c, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// A copy of an object and its children: transform, look, shape and sound.
+engine::Object& copyTree(engine::Runtime& runtime, const engine::Object& from, engine::Object* parent,
+                         const std::string& name)
+{
+    engine::Object& o = runtime.spawn(name, parent);
+    o.setTag(from.tag());
+    o.setLocalPosition(from.localPosition());
+    o.setLocalScale(from.localScale());
+    o.setLocalRotation(from.localRotation());
+    o.drawable() = from.drawable();
+    o.shape() = from.shape();
+    o.setShapeEnabled(from.shapeEnabled());
+    o.setSound(from.sound());
+    for (const engine::Object* child : from.children()) {
+        copyTree(runtime, *child, &o, child->name());
+    }
+    return o;
+}
+
+template <class T> void attach(engine::Object* o, int level)
+{
+    if (o != nullptr) {
+        auto b = std::make_unique<T>();
+        b->Level = level;
+        o->addBehaviour(std::move(b));
+    }
+}
+
+} // namespace
+
+// Levels stand from the first level's index up to the finish scene, which
+// closes the build list.
+int ml_grid::levelCount() const
+{
+    int finish = scenes().sceneIndexOf(sceneNames::finish);
+    if (finish < 0) {
+        finish = scenes().sceneCount();
+    }
+    return std::max(0, finish - store().get(keys::levelFirst));
+}
+
+// The half-height the camera will give the view on its first frame; the
+// scroll bound has to be known before then.
+float ml_grid::viewHalfHeight(float authored) const
+{
+    const engine::Vec2 screen = device().screenSize();
+    const float ratio = screen.x > 0.0f ? screen.y / screen.x : 0.0f;
+    return ratio >= kTallRatio ? ratio * kTallHalfWidth : authored;
+}
+
+void ml_grid::onCreate()
+{
+    if (object().children().empty() || columns < 1) {
+        return;
+    }
+    engine::Object* button = findIn(*object().children().front(), "Button");
+    const float halfCell = button != nullptr ? 0.5f * std::abs(button->worldScale().y) : 0.5f;
+    const int rows = (levelCount() + columns - 1) / columns;
+    const float lowest = object().position().y - static_cast<float>(std::max(rows - 1, 0)) * step_y;
+    const float bottom = lowest - halfCell - svig - bottom_margin;
+
+    engine::Object* cam = scenes().mainCamera();
+    CameraController* controller = cam != nullptr ? cam->find<CameraController>() : nullptr;
+    if (controller != nullptr) {
+        controller->cam_min = std::min(0.0f, bottom + viewHalfHeight(cam->camera()->halfHeight));
+    }
+}
+
+void ml_grid::buildCells()
+{
+    engine::Object& templ = *object().children().front();
+    const int count = levelCount();
+    for (int n = 1; n <= count; ++n) {
+        const int col = (n - 1) % columns;
+        const int row = (n - 1) / columns;
+        engine::Object& cell = copyTree(scenes(), templ, &object(), "Cell_" + std::to_string(n));
+        cell.setLocalPosition({static_cast<float>(col) * step_x - 0.5f * static_cast<float>(columns - 1) * step_x,
+                               -static_cast<float>(row) * step_y, templ.localPosition().z});
+        if (engine::Object* button = findIn(cell, "Button")) {
+            auto b = std::make_unique<ml_buton>();
+            b->svig = svig;
+            b->delay_click = delay_click;
+            b->Level = n;
+            button->addBehaviour(std::move(b));
+        }
+        attach<ml_on>(findIn(cell, "On"), n);
+        attach<ml_off>(findIn(cell, "Off"), n);
+        attach<ml_text>(findIn(cell, "Number"), n);
+    }
+    templ.remove();
+}
+
+void ml_grid::onUpdate()
+{
+    if (built) {
+        object().setLocalPosition(home);
+        setUpdating(false);
+        return;
+    }
+    built = true;
+    home = object().localPosition();
+    object().setLocalPosition({home.x + kAway, home.y, home.z});
+    if (!object().children().empty() && columns >= 1) {
+        buildCells();
+    }
+}

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "MenuFixture.h"
+#include "engine/Store.h"
+#include "input/CameraController.h"
+#include "menus/LevelsMenu.h"
+
+using menutest::Game;
+
+namespace {
+
+engine::Object* findIn(engine::Object& root, const std::string& name)
+{
+    if (root.name() == name) {
+        return &root;
+    }
+    for (engine::Object* c : root.children()) {
+        if (engine::Object* found = findIn(*c, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+struct LevelSelect : Game {
+    LevelSelect(int levels, int open)
+    {
+        useLevels(levels);
+        settle();
+        store.set(keys::levelOpen, open);
+        start("Menu_levels");
+        tick(2); // the cells are laid out, start, come on screen and arm
+    }
+    engine::Object& cell(int n) const { return obj("Cell_" + std::to_string(n)); }
+    engine::Object* part(int n, const std::string& name) const { return findIn(cell(n), name); }
+    engine::Object& button(int n) const { return *part(n, "Button"); }
+    engine::Vec2 centre(int n) const
+    {
+        const engine::Vec3 p = button(n).position();
+        return {p.x, p.y};
+    }
+    bool sunk(int n) const { return button(n).localPosition().x != 0.0f; }
+    float camY() const { return obj("Camera").position().y; }
+    int cellSounds() const
+    {
+        return static_cast<int>(
+            std::count(platform.soundsPlayed().begin(), platform.soundsPlayed().end(), std::string("menu_cell")));
+    }
+};
+
+} // namespace
+
+TEST(LevelSelect, OneCellPerLevelOfTheBuildList)
+{
+    for (int levels : {1, 7, 30}) {
+        LevelSelect g(levels, 1);
+        for (int n = 1; n <= levels; ++n) {
+            EXPECT_TRUE(g.has("Cell_" + std::to_string(n))) << n << " of " << levels;
+        }
+        EXPECT_FALSE(g.has("Cell_" + std::to_string(levels + 1)));
+        EXPECT_FALSE(g.has("CellTemplate"));
+    }
+}
+
+TEST(LevelSelect, CellsUpToTheUnlockedCountLookUnlocked)
+{
+    LevelSelect g(4, 2);
+    EXPECT_EQ(LevelsMenu::orvo_level_first, 6);
+    EXPECT_EQ(LevelsMenu::orvo_level_open, 2);
+    const engine::Color sceneColour = g.part(4, "Number")->drawable().color;
+    for (int n = 1; n <= 4; ++n) {
+        const bool open = n <= 2;
+        EXPECT_EQ(g.part(n, "On") != nullptr, open) << n;
+        EXPECT_EQ(g.part(n, "Off") != nullptr, !open) << n;
+        const engine::Drawable& number = g.part(n, "Number")->drawable();
+        EXPECT_EQ(number.text.text, std::to_string(n));
+        if (open) {
+            EXPECT_EQ(number.color.r, 0.0f);
+            EXPECT_EQ(number.color.a, 1.0f);
+        } else {
+            EXPECT_NE(number.color.r, 0.0f) << "a locked number keeps the scene's colour";
+            EXPECT_EQ(number.color.r, sceneColour.r);
+        }
+    }
+}
+
+TEST(LevelSelect, TappingAnUnlockedCellMakesItTheCurrentLevelAndLoadsIt)
+{
+    LevelSelect g(5, 5);
+    g.tap("Cell_3", 3);
+    // A tap lands on the button part, the cell's centre.
+    ASSERT_TRUE(g.tickUntil([&] { return g.runtime->sceneIndex() == 8; }, 40)) << g.runtime->sceneName();
+    EXPECT_EQ(g.store.get(keys::level), 8);
+    EXPECT_EQ(dynamic_cast<engine::MemoryStore&>(g.store).flushed().at(keys::level), 8) << "saved before the load";
+    EXPECT_EQ(g.cellSounds(), 1);
+}
+
+TEST(LevelSelect, ALockedCellSinksAndSpringsBackAndNothingElse)
+{
+    LevelSelect g(3, 1);
+    g.press(g.centre(2));
+    ASSERT_TRUE(g.tickUntil([&] { return g.sunk(2); }, 10));
+    g.tick(3);
+    g.release();
+    ASSERT_TRUE(g.tickUntil([&] { return !g.sunk(2); }, 10));
+    g.tick(60);
+    EXPECT_EQ(g.runtime->sceneName(), "Menu_levels");
+    EXPECT_EQ(g.store.get(keys::level), 6);
+    EXPECT_EQ(g.cellSounds(), 0);
+    // It is ready again: a second press sinks it once more.
+    g.press(g.centre(2));
+    EXPECT_TRUE(g.tickUntil([&] { return g.sunk(2); }, 10));
+}
+
+// The held state reads the release from this frame's input, one frame before
+// the camera publishes it: the cell springs back in the second tick.
+TEST(LevelSelect, TheReleaseIsReadFromTheInputDirectly)
+{
+    LevelSelect g(3, 1);
+    g.press(g.centre(2));
+    ASSERT_TRUE(g.tickUntil([&] { return g.sunk(2); }, 10));
+    g.tick(2);
+    g.release();
+    g.tick();
+    EXPECT_TRUE(g.sunk(2));
+    g.tick();
+    EXPECT_FALSE(g.sunk(2));
+}
+
+TEST(LevelSelect, DraggingTheGridCancelsThePressUntilTheFingerLifts)
+{
+    LevelSelect g(30, 30);
+    const engine::Vec2 c = g.centre(1);
+    g.press(c);
+    ASSERT_TRUE(g.tickUntil([&] { return g.sunk(1); }, 10));
+    // Drag the content up: the view follows down.
+    for (int i = 1; i <= 10; ++i) {
+        g.platform.pointerTo(g.runtime->view().worldToScreen({c.x, c.y + 0.1f * static_cast<float>(i)}));
+        g.tick();
+    }
+    EXPECT_LT(g.camY(), -0.1f);
+    EXPECT_FALSE(g.sunk(1)) << "the press was dropped and the cell sprang back";
+    // Coming back over the cell while still held presses nothing.
+    for (int i = 0; i < 10; ++i) {
+        g.moveTo(g.centre(1));
+        g.tick();
+        EXPECT_FALSE(g.sunk(1));
+    }
+    g.release();
+    g.tick(60);
+    EXPECT_EQ(g.runtime->sceneName(), "Menu_levels");
+    EXPECT_EQ(g.cellSounds(), 0);
+}
+
+TEST(LevelSelect, APressThatBeginsElsewhereNeverPressesACell)
+{
+    struct From {
+        const char* what;
+        engine::Vec2 (*where)(const LevelSelect&);
+    };
+    const From starts[] = {
+        {"the gap between two cells",
+         [](const LevelSelect& g) {
+             const engine::Vec2 a = g.centre(2);
+             const engine::Vec2 b = g.centre(3);
+             return engine::Vec2{0.5f * (a.x + b.x), a.y};
+         }},
+        {"the back button", [](const LevelSelect& g) { return g.at("Back"); }},
+    };
+    for (const From& f : starts) {
+        LevelSelect g(5, 5);
+        g.press(f.where(g));
+        g.tick(4);
+        for (int i = 0; i < 6; ++i) {
+            g.moveTo(g.centre(3));
+            g.tick();
+            EXPECT_FALSE(g.sunk(3)) << f.what;
+        }
+        g.release();
+        g.tick(60);
+        EXPECT_EQ(g.runtime->sceneName(), "Menu_levels") << f.what;
+    }
+}
+
+TEST(LevelSelect, BackKeyAndBackButtonReturnToTheMenuWithoutItsFadeIn)
+{
+    for (bool key : {true, false}) {
+        LevelSelect g(3, 1);
+        if (key) {
+            g.platform.pressBack();
+            g.tick();
+        } else {
+            g.tap("Back");
+            ASSERT_TRUE(g.tickUntil([&] { return g.flag("levels_back"); }, 30));
+            g.tick();
+        }
+        EXPECT_EQ(g.store.get(keys::blackout), 0);
+        EXPECT_NE(std::find(g.platform.soundsPlayed().begin(), g.platform.soundsPlayed().end(), "menu_back"),
+                  g.platform.soundsPlayed().end());
+        g.tick();
+        ASSERT_EQ(g.runtime->sceneName(), "Menu") << (key ? "Back key" : "back button");
+        EXPECT_EQ(g.obj("Blackout").drawable().color.a, 0.0f);
+    }
+}
+
+TEST(LevelSelect, TheScrollRangeReachesTheLastRowAndNoFurther)
+{
+    struct Case {
+        int levels;
+        engine::Vec2 screen;
+    };
+    const Case cases[] = {{1, {450, 800}}, {8, {450, 800}}, {30, {450, 800}}, {30, {1080, 2520}}, {30, {1536, 2048}}};
+    for (const Case& c : cases) {
+        Game g;
+        g.useLevels(c.levels);
+        g.settle();
+        g.platform.setScreenSize(c.screen);
+        g.start("Menu_levels");
+        g.tick(2);
+        // A long drag of the content upward, kept below the back button, then
+        // let the view settle.
+        engine::Vec2 p{0.0f, -3.0f};
+        g.press(p);
+        g.tick();
+        for (int i = 0; i < 40; ++i) {
+            p.y += 0.25f;
+            g.platform.pointerTo(g.runtime->view().worldToScreen(p));
+            g.tick();
+            if (p.y > 2.5f) {
+                p.y = -3.0f;
+                g.release();
+                g.tick();
+                g.press(p);
+                g.tick();
+            }
+        }
+        g.release();
+        g.tick(30);
+        const engine::View v = g.runtime->view();
+        const float lastBottom = g.obj("Cell_" + std::to_string(c.levels)).position().y - 0.5f;
+        const std::string what = std::to_string(c.levels) + " levels on " + std::to_string(int(c.screen.x)) + "x" +
+                                 std::to_string(int(c.screen.y));
+        EXPECT_GE(lastBottom, v.center.y - v.halfHeight) << what << ": the last row can be brought into view";
+        if (lastBottom > -v.halfHeight + 0.5f) {
+            EXPECT_EQ(v.center.y, 0.0f) << what << ": a grid that fits does not scroll";
+        } else {
+            EXPECT_LT(lastBottom - (v.center.y - v.halfHeight), 1.6f) << what << ": no long empty scroll";
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menus/Links.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+TEST(Links, OnlyWebAddressesAndPlainDataFileNamesAreSafe)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://tivorra.example/", true},
+        {"http://tivorra.example/game?id=1&x=2", true},
+        {"privacy.html", true},
+        {"privacy-policy_2.html", true},
+        {"", false},
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"../docs/privacy.html", false},
+        {"/etc/passwd", false},
+        {"docs/privacy.html", false},
+        {"-privacy.html", false},
+        {"https://a.example/ x", false},
+        {"https://a.example/\"; rm -rf ~", false},
+        {"https://a.example/$(id)", false},
+        {"https://a.example/`id`", false},
+        {"https://a.example/\nx", false},
+        {"https://пример.рф/", false},
+    };
+    for (const auto& [link, safe] : cases) {
+        EXPECT_EQ(isSafeLink(link), safe) << '"' << link << '"';
+    }
+}
+
+TEST(Links, TheShippedFileNamesBothLinks)
+{
+    platform::HeadlessPlatform p(TIVORRA_SCENES_DIR);
+    const GameLinks links = readLinks(p);
+    EXPECT_EQ(links.store, "https://tivorra.example/");
+    EXPECT_EQ(links.privacy, "privacy.html");
+    EXPECT_TRUE(p.logLines().empty());
+    EXPECT_TRUE(p.readDataFile(links.privacy).has_value()) << "the policy ships in the data folder";
+}
+
+TEST(Links, ABadFileFallsBackPerEntryWithOneLineEach)
+{
+    struct Case {
+        const char* file;
+        const char* store;
+        const char* privacy;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {nullptr, kDefaultStoreLink, kDefaultPrivacyLink, 1},
+        {"not json", kDefaultStoreLink, kDefaultPrivacyLink, 1},
+        {R"({"store": "https://shop.example/tivorra"})", "https://shop.example/tivorra", kDefaultPrivacyLink, 1},
+        {R"({"store": "https://x.example/ && rm", "privacy": "p.html"})", kDefaultStoreLink, "p.html", 1},
+        {R"({"store": 5, "privacy": "../../etc/passwd"})", kDefaultStoreLink, kDefaultPrivacyLink, 2},
+    };
+    for (const Case& c : cases) {
+        platform::HeadlessPlatform p;
+        if (c.file != nullptr) {
+            p.addFile("links.json", c.file);
+        }
+        const GameLinks links = readLinks(p);
+        EXPECT_EQ(links.store, c.store) << (c.file ? c.file : "missing");
+        EXPECT_EQ(links.privacy, c.privacy) << (c.file ? c.file : "missing");
+        EXPECT_EQ(p.logLines().size(), c.lines) << (c.file ? c.file : "missing");
+    }
+}
