@@ -2,13 +2,15 @@
 #   make test   install what is missing, build, run every test (plain and sanitized)
 #   make play   run the game
 #   make bench  run the benchmarks
+#   make screens  screenshots of every screen into docs/screens/
 
 BUILD    ?= build
 ASAN     ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core
 
-.PHONY: deps configure build test test-plain test-asan play bench clean
+.PHONY: deps configure build test test-plain test-asan play bench screens clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -36,12 +38,24 @@ test-asan: deps
 
 test: test-plain test-asan
 
+# The desktop window where there is a display; without one, the game runs
+# headless from start-up for 10 seconds of game time instead.
 play: build
-	@echo "No window yet: running the game headless from start-up for 10 seconds of game time."
-	$(BUILD)/tools/tivorra-sim --ticks 600 --memory
+	@if [ -x $(BUILD)/platform/desktop/tivorra ] && { [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ] || [ -n "$$SDL_VIDEODRIVER" ]; }; then \
+	    $(BUILD)/platform/desktop/tivorra; \
+	else \
+	    echo "No display (or no desktop build): running the game headless for 10 seconds of game time."; \
+	    echo "For a picture without a display: SDL_VIDEODRIVER=offscreen $(BUILD)/platform/desktop/tivorra --frames 60 --screenshot shot.png"; \
+	    $(BUILD)/tools/tivorra-sim --ticks 600 --memory; \
+	fi
 
 bench: build
 	$(BUILD)/bench/engine_bench
+	platform/desktop/bench.sh $(BUILD)
+
+# Screenshots of every screen into docs/screens/, with no display needed.
+screens: build
+	platform/desktop/screens.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

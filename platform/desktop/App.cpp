@@ -1,0 +1,549 @@
+#include "platform/desktop/App.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+#include <random>
+#include <thread>
+
+#include <SDL_ttf.h>
+
+#include "engine/SceneLoader.h"
+#include "platform/common/DataDir.h"
+#include "platform/common/SqliteStore.h"
+#include "platform/desktop/Image.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr double kCapHz = 60.0;
+constexpr float kNominalDt = 1.0f / 60.0f;
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
+}
+
+bool isWhole(const std::string& s)
+{
+    return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+double FrameStats::meanCpuMs() const
+{
+    if (cpuMs.empty()) {
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (double v : cpuMs) {
+        sum += v;
+    }
+    return sum / static_cast<double>(cpuMs.size());
+}
+
+double FrameStats::percentileCpuMs(double p) const
+{
+    if (cpuMs.empty()) {
+        return 0.0;
+    }
+    std::vector<double> sorted = cpuMs;
+    std::sort(sorted.begin(), sorted.end());
+    const double rank = std::clamp(p, 0.0, 1.0) * static_cast<double>(sorted.size() - 1);
+    return sorted[static_cast<std::size_t>(std::ceil(rank))];
+}
+
+App::App(Options options, const engine::Registry& registry, std::ostream& out, std::ostream& err,
+         Clock::time_point started)
+    : options_(std::move(options)), registry_(registry), out_(out), err_(err), started_(started)
+{
+}
+
+App::~App()
+{
+    // The runtime's destroyed hooks may still play sounds or read the store,
+    // so it goes before the platform, the audio and SDL.
+    runtime_.reset();
+    platform_.reset();
+    audio_.reset();
+    painter_.reset();
+    text_.reset();
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (ttfUp_) {
+        TTF_Quit();
+    }
+    if (sdlUp_) {
+        SDL_Quit();
+    }
+}
+
+int App::fail(const std::string& line)
+{
+    err_ << "tivorra: " << line << '\n';
+    return 1;
+}
+
+std::string App::resolveScenesDir() const
+{
+    if (!options_.scenesDir.empty()) {
+        return options_.scenesDir;
+    }
+    // An installed game keeps its scenes beside the binary; a build tree
+    // reads them from the source folder.
+    if (char* base = SDL_GetBasePath()) {
+        const std::string beside = std::string(base) + "scenes";
+        SDL_free(base);
+        if (std::filesystem::exists(beside + "/build.json")) {
+            return beside;
+        }
+    }
+    return TIVORRA_SCENES_DIR;
+}
+
+int App::init()
+{
+    const std::string scenes = resolveScenesDir();
+    engine::BuildList build;
+    {
+        std::ifstream in(scenes + "/build.json", std::ios::binary);
+        if (!in) {
+            return fail("no build.json in " + scenes + " (name the scene folder with --scenes DIR)");
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        try {
+            build = engine::parseBuildList(scenes + "/build.json", text.str());
+        } catch (const engine::SceneError& e) {
+            return fail(std::string("scene: ") + e.what());
+        }
+    }
+
+    if (!options_.replayFile.empty()) {
+        std::ifstream in(options_.replayFile, std::ios::binary);
+        if (!in) {
+            return fail("cannot read the recording " + options_.replayFile);
+        }
+        try {
+            replay_ = readRecording(in, options_.replayFile);
+        } catch (const RecordingError& e) {
+            return fail(e.what());
+        }
+        if (replay_.ticks.empty()) {
+            return fail(options_.replayFile + ": the recording holds no ticks");
+        }
+        replaying_ = true;
+    }
+    const std::string scene = replaying_ ? replay_.scene : options_.scene;
+    if (!scene.empty()) {
+        const int count = static_cast<int>(build.scenes.size());
+        if (isWhole(scene)) {
+            sceneIndex_ = std::stoi(scene);
+            if (sceneIndex_ >= count) {
+                err_ << "tivorra: --scene " << scene << ": the build list has " << count << " scenes (0 to "
+                     << count - 1 << ")\n";
+                return 2;
+            }
+        } else {
+            const bool known = std::any_of(build.scenes.begin(), build.scenes.end(),
+                                           [&](const engine::SceneEntry& e) { return e.name == scene; });
+            if (!known) {
+                std::string names;
+                for (const engine::SceneEntry& e : build.scenes) {
+                    names += (names.empty() ? "" : ", ") + e.name;
+                }
+                err_ << "tivorra: --scene " << scene << ": no such scene (the build list has " << names << ")\n";
+                return 2;
+            }
+            sceneName_ = scene;
+        }
+    }
+
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");   // fingers arrive as fingers only
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Tivorra");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return fail(std::string("no display (") + SDL_GetError()
+                    + "); to run without one, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)");
+    }
+    sdlUp_ = true;
+    if (TTF_Init() != 0) {
+        return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    }
+    ttfUp_ = true;
+
+    int w = options_.width;
+    int h = options_.height;
+    if (replaying_ && !options_.sizeGiven) {
+        w = static_cast<int>(replay_.ticks.front().screen.x);
+        h = static_cast<int>(replay_.ticks.front().screen.y);
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    SDL_Rect usable{};
+    if (!options_.sizeGiven && !replaying_ && driver != "offscreen" && driver != "dummy"
+        && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h - 40) {
+        // The default window is taller than the screen: shrink it, keeping its shape.
+        const double k = static_cast<double>(usable.h - 40) / h;
+        w = std::max(1, static_cast<int>(w * k));
+        h = std::max(1, static_cast<int>(h * k));
+    }
+    window_ = SDL_CreateWindow("Tivorra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        return fail(std::string("no display: cannot open a window (") + SDL_GetError()
+                    + "); to run without one, set SDL_VIDEODRIVER=offscreen");
+    }
+    if (!options_.software) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (renderer_ == nullptr) {
+        // Drawing on the CPU: present through the window system's own
+        // framebuffer, not through an OpenGL texture, which without a GPU
+        // is one more software copy per frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        return fail(std::string("cannot create a renderer: ") + SDL_GetError());
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    rendererName_ = info.name != nullptr ? info.name : "?";
+    // The software renderer reports vsync on some drivers but never waits
+    // for the display; only a GPU renderer's vsync paces the loop.
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && rendererName_ != "software";
+
+    std::string fontError;
+    text_ = TextCache::open(renderer_, options_.fontFile.empty() ? kDefaultFont : options_.fontFile, fontError);
+    if (!text_) {
+        return fail(fontError);
+    }
+    auto log = [this](const std::string& line) { err_ << line << '\n'; };
+    text_->setLog(log);
+    painter_ = std::make_unique<Painter>(renderer_, *text_, Painter::modeFor(renderer_));
+    audio_ = std::make_unique<SdlAudio>(log);
+
+    std::unique_ptr<engine::Store> store;
+    if (replaying_ && options_.dataDir.empty()) {
+        store = std::make_unique<engine::MemoryStore>();
+    } else {
+        const std::string dir = platform::dataDir(options_.dataDir);
+        if (replaying_ && std::filesystem::exists(platform::storePath(dir))) {
+            return fail("--replay: " + platform::storePath(dir)
+                        + " already exists; give --data-dir a folder with no store, or leave it out to replay in memory");
+        }
+        if (dir.empty() || !platform::ensureDir(dir)) {
+            err_ << "store: no usable data folder; keeping the store in memory\n";
+            store = std::make_unique<engine::MemoryStore>();
+        } else {
+            store = std::make_unique<platform::SqliteStore>(platform::storePath(dir));
+        }
+    }
+    if (replaying_) {
+        for (const auto& [key, value] : replay_.store) {
+            store->set(key, value);
+        }
+        store->flush();
+    }
+
+    std::string language = "en";
+    if (replaying_) {
+        language = replay_.language;
+    } else if (!options_.language.empty()) {
+        language = baseLanguage(options_.language);
+    } else {
+        language = preferredLanguage();
+    }
+    std::uint32_t seed = 0;
+    if (replaying_) {
+        seed = replay_.seed;
+    } else if (options_.seed) {
+        seed = *options_.seed;
+    } else {
+        seed = std::random_device{}();
+    }
+
+    if (!options_.recordFile.empty()) {
+        recordFile_.open(options_.recordFile, std::ios::binary | std::ios::trunc);
+        if (!recordFile_) {
+            return fail("--record: cannot write " + options_.recordFile);
+        }
+        Recording header;
+        header.seed = seed;
+        header.language = language;
+        header.scene = options_.scene;
+        header.store = store->snapshot();
+        recorder_ = std::make_unique<RecordingWriter>(recordFile_, header);
+    }
+
+    platform_ = std::make_unique<DesktopPlatform>(scenes, std::move(store), *audio_, language, seed, log);
+    platform_->setOpenLinks(!options_.noLinks);
+    updateMetrics();
+    screen_ = output_.x >= 1.0f && output_.y >= 1.0f ? output_ : engine::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    platform_->beginTick(0.0f, engine::InputSnapshot{}, replaying_ ? replay_.ticks.front().screen : screen_);
+    runtime_ = std::make_unique<engine::Runtime>(*platform_, registry_, sceneName_);
+    if (!runtime_->buildListOk()) {
+        return fail("no playable scenes in " + scenes);
+    }
+    if (sceneIndex_ >= 0) {
+        runtime_->loadScene(sceneIndex_);
+    }
+    lastFrame_ = Clock::now();
+    deadline_ = lastFrame_;
+    return 0;
+}
+
+void App::updateMetrics()
+{
+    int ow = 0;
+    int oh = 0;
+    int ww = 0;
+    int wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    output_ = {static_cast<float>(ow), static_cast<float>(oh)};
+    const engine::Vec2 perPoint{ww > 0 ? output_.x / static_cast<float>(ww) : 1.0f,
+                                wh > 0 ? output_.y / static_cast<float>(wh) : 1.0f};
+    input_.setMetrics(perPoint, output_);
+    if (output_.x >= 1.0f && output_.y >= 1.0f) {
+        screen_ = output_;   // a minimised window reports nothing: the game keeps the last size
+    }
+    minimised_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void App::pumpEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        if (e.type == SDL_QUIT) {
+            done_ = true;
+        }
+        if (e.type == SDL_WINDOWEVENT
+            && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            updateMetrics();
+        }
+        input_.handle(e);
+    }
+}
+
+void App::applyScript()
+{
+    const long long tick = ticks_ + 1;
+    for (; nextScript_ < options_.script.size() && options_.script[nextScript_].tick <= tick; ++nextScript_) {
+        const ScriptEvent& ev = options_.script[nextScript_];
+        // Scripts speak in the game's frame: world units through the view as
+        // it stands, or the game's pixels; the tracker wants output pixels.
+        engine::Vec2 game = ev.pixels ? ev.at : runtime_->view().worldToScreen(ev.at);
+        engine::Vec2 px{screen_.x > 0.0f ? game.x * output_.x / screen_.x : game.x,
+                        screen_.y > 0.0f ? game.y * output_.y / screen_.y : game.y};
+        if (platform_->upsideDown()) {
+            px = {output_.x - px.x, output_.y - px.y};
+        }
+        switch (ev.kind) {
+        case ScriptEvent::Kind::Press: input_.press(px); break;
+        case ScriptEvent::Kind::Move: input_.move(px); break;
+        case ScriptEvent::Kind::Release: input_.release(); break;
+        case ScriptEvent::Kind::Back: input_.back(); break;
+        case ScriptEvent::Kind::Focus: input_.focusLost(); break;
+        case ScriptEvent::Kind::Pause: input_.appPaused(); break;
+        }
+    }
+}
+
+Projection App::projection() const
+{
+    Projection p;
+    p.view = runtime_->view();
+    p.output = output_;
+    p.upsideDown = platform_->upsideDown();
+    return p;
+}
+
+std::vector<std::uint8_t> App::capture(int& width, int& height)
+{
+    width = static_cast<int>(output_.x);
+    height = static_cast<int>(output_.y);
+    std::vector<std::uint8_t> pixels;
+    if (width < 1 || height < 1) {
+        return pixels;
+    }
+    painter_->paint(runtime_->drawList(), projection());
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
+        err_ << "screenshot: cannot read the frame: " << SDL_GetError() << '\n';
+        pixels.clear();
+    }
+    return pixels;
+}
+
+bool App::paintAndCapture(const std::vector<std::string>& files)
+{
+    if (files.empty()) {
+        return true;
+    }
+    int w = 0;
+    int h = 0;
+    const std::vector<std::uint8_t> pixels = capture(w, h);
+    bool ok = !pixels.empty();
+    for (const std::string& f : files) {
+        std::string error;
+        if (!ok || !writeImage(f, w, h, pixels, error)) {
+            err_ << (error.empty() ? "screenshot: no frame to write to " + f : error) << '\n';
+            exitCode_ = 1;
+        }
+    }
+    return ok;
+}
+
+bool App::step()
+{
+    if (done_ || !runtime_) {
+        return false;
+    }
+    const Clock::time_point frameStart = Clock::now();
+    const double cpuStart = threadCpuMs();
+    updateMetrics();
+    pumpEvents();
+    if (done_) {
+        return false;
+    }
+    applyScript();
+
+    float dt = kNominalDt;
+    engine::InputSnapshot input = input_.poll(platform_->upsideDown());
+    engine::Vec2 screen = screen_;
+    if (replaying_) {
+        const RecordedTick& t = replay_.ticks[static_cast<std::size_t>(ticks_)];
+        dt = t.dt;
+        input = t.input;
+        screen = t.screen;
+    } else if (options_.fixedDt) {
+        dt = *options_.fixedDt;
+    } else if (ticks_ > 0) {
+        dt = std::chrono::duration<float>(frameStart - lastFrame_).count();
+    }
+    lastFrame_ = frameStart;
+    if (recorder_) {
+        recorder_->tick(RecordedTick{dt, input, screen});
+    }
+    lastInput_ = input;
+    platform_->beginTick(dt, input, screen);
+    runtime_->tick();
+    ++ticks_;
+
+    std::vector<std::string> shots;
+    for (const Screenshot& s : options_.screenshots) {
+        if (s.tick == ticks_) {
+            shots.push_back(s.file);
+        }
+    }
+    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty())) {
+        if (shots.empty()) {
+            painter_->paint(runtime_->drawList(), projection());
+        } else {
+            paintAndCapture(shots);
+        }
+        SDL_RenderPresent(renderer_);
+        if (stats_.firstFrameMs < 0.0) {
+            stats_.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+        }
+    }
+    ++stats_.frames;
+    if (options_.stats) {
+        stats_.cpuMs.push_back(threadCpuMs() - cpuStart);
+    }
+    if ((options_.frames > 0 && ticks_ >= options_.frames)
+        || (replaying_ && ticks_ >= static_cast<long long>(replay_.ticks.size()))) {
+        done_ = true;
+    }
+    if (!done_) {
+        pace(frameStart);
+    }
+    return !done_;
+}
+
+void App::pace(Clock::time_point frameStart)
+{
+    if (!pacing_) {
+        return;
+    }
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kCapHz));
+    const Clock::time_point now = Clock::now();
+    // With vsync the present waited for the display. A present that came
+    // back at once (a hidden window, a driver that ignores the request) falls
+    // through to the cap.
+    if (vsync_ && !minimised_ && now - frameStart > std::chrono::milliseconds(4)) {
+        deadline_ = now;
+        return;
+    }
+    deadline_ += period;
+    if (deadline_ < now - period) {
+        deadline_ = now;   // far behind (a stall): start afresh rather than rush
+    } else if (deadline_ > now) {
+        std::this_thread::sleep_until(deadline_);
+    }
+}
+
+int App::finish()
+{
+    if (!runtime_) {
+        return exitCode_ != 0 ? exitCode_ : 1;
+    }
+    std::vector<std::string> last;
+    for (const Screenshot& s : options_.screenshots) {
+        if (s.tick == 0) {
+            last.push_back(s.file);
+        } else if (s.tick > ticks_) {
+            err_ << "screenshot: the run ended at tick " << ticks_ << ", before tick " << s.tick << " for " << s.file
+                 << '\n';
+            exitCode_ = 1;
+        }
+    }
+    paintAndCapture(last);
+    if (recorder_) {
+        recordFile_.flush();
+        if (!recorder_->good()) {
+            err_ << "--record: writing " << options_.recordFile << " failed; the recording is incomplete\n";
+            exitCode_ = 1;
+        }
+    }
+    if (options_.stats) {
+        const auto flags = out_.flags();
+        out_ << std::fixed << std::setprecision(2);
+        out_ << "stats: frames " << stats_.frames << ", renderer " << rendererName_
+             << (vsync_ ? " with vsync" : ", paced by a 60 Hz cap") << ", output " << static_cast<int>(output_.x) << "x"
+             << static_cast<int>(output_.y) << '\n';
+        out_ << "stats: first frame " << stats_.firstFrameMs << " ms after start\n";
+        out_ << "stats: cpu per frame mean " << stats_.meanCpuMs() << " ms, p99 " << stats_.percentileCpuMs(0.99)
+             << " ms, max " << stats_.percentileCpuMs(1.0) << " ms (main thread, pacing excluded)\n";
+        out_ << "stats: text textures " << text_->textureCount() << " alive, " << text_->texturesMade() << " made\n";
+        out_.flags(flags);
+    }
+    return exitCode_;
+}
+
+int App::run()
+{
+    const int rc = init();
+    if (rc != 0) {
+        return rc;
+    }
+    while (step()) {
+    }
+    return finish();
+}
+
+} // namespace desktop

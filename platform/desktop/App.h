@@ -1,0 +1,130 @@
+// The desktop game: opens the window, the renderer, the font, the audio and
+// the store, builds the runtime, and runs the frame loop. One frame is: SDL
+// events into the input tracker, the tick's frame time and input (measured,
+// fixed, or from a recording), one runtime tick, painting the draw list,
+// screenshots due at this tick, present, then pacing: vsync where the
+// renderer has it, else sleeping to a 60 Hz cap so menus do not spin a core.
+//
+// The loop is a class so tests can drive it a frame at a time, push SDL
+// events between frames, and read back pixels.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/Registry.h"
+#include "engine/Runtime.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/InputTracker.h"
+#include "platform/desktop/Options.h"
+#include "platform/desktop/Painter.h"
+#include "platform/desktop/Recording.h"
+#include "platform/desktop/SdlAudio.h"
+#include "platform/desktop/TextCache.h"
+
+namespace desktop {
+
+struct FrameStats {
+    long long frames = 0;
+    double firstFrameMs = -1.0;          // process start to the first present
+    std::vector<double> cpuMs;           // main-thread CPU time of each frame, pacing excluded
+    double meanCpuMs() const;
+    double percentileCpuMs(double p) const;
+};
+
+class App {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    App(Options options, const engine::Registry& registry, std::ostream& out, std::ostream& err,
+        Clock::time_point started = Clock::now());
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Opens everything. Returns 0 when ready, else the exit code after one
+    // line on the error stream.
+    int init();
+    // One frame. False once the run is over (window closed, --frames
+    // reached, the recording replayed to its end).
+    bool step();
+    // Writes the last-frame screenshots, closes the recording, prints the
+    // stats; returns the exit code.
+    int finish();
+    // init, step until done, finish.
+    int run();
+
+    // Sleeping to the frame cap; tests switch it off to run fast.
+    void setPacing(bool on) { pacing_ = on; }
+    // Paints the current draw list again and reads it back as RGBA.
+    std::vector<std::uint8_t> capture(int& width, int& height);
+
+    engine::Runtime& runtime() { return *runtime_; }
+    DesktopPlatform& platform() { return *platform_; }
+    SdlAudio& audio() { return *audio_; }
+    TextCache& text() { return *text_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    bool vsync() const { return vsync_; }
+    long long ticks() const { return ticks_; }
+    const FrameStats& stats() const { return stats_; }
+    const engine::InputSnapshot& lastInput() const { return lastInput_; }
+
+private:
+    int fail(const std::string& line);
+    std::string resolveScenesDir() const;
+    void pumpEvents();
+    void applyScript();
+    void updateMetrics();
+    Projection projection() const;
+    bool paintAndCapture(const std::vector<std::string>& files);
+    void pace(Clock::time_point frameStart);
+
+    Options options_;
+    const engine::Registry& registry_;
+    std::ostream& out_;
+    std::ostream& err_;
+    Clock::time_point started_;
+
+    bool sdlUp_ = false;
+    bool ttfUp_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    std::string rendererName_;
+    std::unique_ptr<TextCache> text_;
+    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<DesktopPlatform> platform_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    InputTracker input_;
+
+    std::string sceneName_;              // --scene by name
+    int sceneIndex_ = -1;                // --scene by index
+    Recording replay_;
+    bool replaying_ = false;
+    std::ofstream recordFile_;
+    std::unique_ptr<RecordingWriter> recorder_;
+
+    engine::Vec2 output_{0.0f, 0.0f};    // renderer output, pixels
+    engine::Vec2 screen_{0.0f, 0.0f};    // what the game sees; the last non-empty output
+    bool minimised_ = false;
+    bool done_ = false;
+    bool pacing_ = true;
+    long long ticks_ = 0;
+    std::size_t nextScript_ = 0;
+    Clock::time_point lastFrame_{};
+    Clock::time_point deadline_{};
+    engine::InputSnapshot lastInput_;
+    FrameStats stats_;
+    int exitCode_ = 0;
+};
+
+} // namespace desktop

@@ -1,0 +1,259 @@
+#include "platform/desktop/Options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace desktop {
+
+namespace {
+
+const char* kUsage = R"(usage: tivorra [options]
+  --scenes DIR          scene data folder holding build.json (default: the game's own)
+  --scene NAME|INDEX    start in this scene (a name or a build-list index) instead of the start-up scene
+  --data-dir DIR        store folder (default $TIVORRA_DATA_DIR, $XDG_DATA_HOME/tivorra, ~/.local/share/tivorra)
+  --lang CODE           language instead of the system's, a base code like en, ru, pt
+  --size WxH            window size in points (default 450x800)
+  --frames N            stop after N ticks
+  --screenshot [TICK:]FILE
+                        write the frame of tick TICK (default: the last one) to FILE, .png or .bmp (repeatable)
+  --record FILE         write every tick's input and frame time, the seed and the store to FILE
+  --replay FILE         replay a recorded session exactly; the store starts from the recorded values
+                        (in memory, or in --data-dir, which must then hold no store yet)
+  --do SCRIPT           input events "TICK ACTION [X Y [px]]; ..." with ACTION one of press, move,
+                        release, back, focus, pause; X Y in world units, or pixels with px
+  --fixed-dt SECONDS    frame time of every tick instead of the measured one
+  --seed N              random seed (default: a new one each run)
+  --software            use the software renderer even when a GPU one exists
+  --font FILE           font file (default /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+  --no-links            print links the game opens instead of opening them
+  --stats               print frames, first-frame time and CPU time per frame at exit
+  --version             print the version and exit
+  --help                print this and exit
+Exit codes: 0 done, 1 cannot run (no display, no font, no scenes, a file that cannot be written), 2 bad arguments.
+)";
+
+long long toWhole(const std::string& s, const std::string& what)
+{
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
+        throw ArgError(what + ": expected a whole number, got \"" + s + "\"");
+    }
+    return v;
+}
+
+float toFloat(const std::string& s, const std::string& what)
+{
+    float v = 0.0f;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) {
+        throw ArgError(what + ": expected a number, got \"" + s + "\"");
+    }
+    return v;
+}
+
+bool endsWith(const std::string& s, const std::string& tail)
+{
+    if (s.size() < tail.size()) {
+        return false;
+    }
+    return std::equal(tail.rbegin(), tail.rend(), s.rbegin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+Screenshot parseScreenshot(const std::string& v)
+{
+    Screenshot s;
+    s.file = v;
+    const auto colon = v.find(':');
+    if (colon != std::string::npos && colon > 0
+        && std::all_of(v.begin(), v.begin() + static_cast<long>(colon), [](char c) { return c >= '0' && c <= '9'; })) {
+        s.tick = toWhole(v.substr(0, colon), "--screenshot");
+        s.file = v.substr(colon + 1);
+        if (s.tick < 1) {
+            throw ArgError("--screenshot: ticks count from 1, got " + std::to_string(s.tick));
+        }
+    }
+    if (s.file.empty()) {
+        throw ArgError("--screenshot: no file name in \"" + v + "\"");
+    }
+    if (!endsWith(s.file, ".png") && !endsWith(s.file, ".bmp")) {
+        throw ArgError("--screenshot: the file must end in .png or .bmp, got \"" + s.file + "\"");
+    }
+#ifndef TIVORRA_HAVE_STB
+    if (endsWith(s.file, ".png")) {
+        throw ArgError("--screenshot: this build writes .bmp only (built without libstb-dev)");
+    }
+#endif
+    return s;
+}
+
+} // namespace
+
+const char* usage() { return kUsage; }
+
+std::vector<ScriptEvent> parseScript(const std::string& text)
+{
+    std::vector<ScriptEvent> events;
+    std::string normalized = text;
+    std::replace(normalized.begin(), normalized.end(), ';', '\n');
+    std::istringstream lines(normalized);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto hash = line.find('#');
+        if (hash != std::string::npos) {
+            line.erase(hash);
+        }
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) {
+            w.push_back(s);
+        }
+        if (w.empty()) {
+            continue;
+        }
+        const std::string where = "--do entry \"" + line + "\"";
+        if (w.size() < 2) {
+            throw ArgError(where + ": expected TICK ACTION");
+        }
+        ScriptEvent e;
+        e.tick = toWhole(w[0], where);
+        if (e.tick < 1) {
+            throw ArgError(where + ": ticks count from 1");
+        }
+        const std::string& a = w[1];
+        const bool pointed = a == "press" || a == "move";
+        if (a == "press") e.kind = ScriptEvent::Kind::Press;
+        else if (a == "move") e.kind = ScriptEvent::Kind::Move;
+        else if (a == "release") e.kind = ScriptEvent::Kind::Release;
+        else if (a == "back") e.kind = ScriptEvent::Kind::Back;
+        else if (a == "focus") e.kind = ScriptEvent::Kind::Focus;
+        else if (a == "pause") e.kind = ScriptEvent::Kind::Pause;
+        else throw ArgError(where + ": unknown action \"" + a + "\"");
+        if (pointed) {
+            if (w.size() != 4 && !(w.size() == 5 && w[4] == "px")) {
+                throw ArgError(where + ": expected " + a + " X Y [px]");
+            }
+            e.at = {toFloat(w[2], where), toFloat(w[3], where)};
+            e.pixels = w.size() == 5;
+        } else if (w.size() != 2) {
+            throw ArgError(where + ": " + a + " takes no point");
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& x, const ScriptEvent& y) { return x.tick < y.tick; });
+    return events;
+}
+
+Options parseArgs(const std::vector<std::string>& args)
+{
+    Options o;
+    bool langGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw ArgError(a + " needs a value");
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        } else if (a == "--version") {
+            o.version = true;
+            return o;
+        } else if (a == "--scenes") {
+            o.scenesDir = value();
+        } else if (a == "--scene") {
+            o.scene = value();
+            if (o.scene.empty()) {
+                throw ArgError("--scene: expected a scene name or index");
+            }
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+            if (o.dataDir.empty()) {
+                throw ArgError("--data-dir: expected a folder");
+            }
+        } else if (a == "--lang") {
+            o.language = value();
+            langGiven = true;
+            const bool letters = !o.language.empty() && o.language.size() <= 8
+                && std::all_of(o.language.begin(), o.language.end(), [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+                   });
+            if (!letters) {
+                throw ArgError("--lang: expected a language code like en or pt-BR, got \"" + o.language + "\"");
+            }
+        } else if (a == "--size") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) {
+                throw ArgError("--size: expected WxH, got \"" + v + "\"");
+            }
+            const long long w = toWhole(v.substr(0, x), "--size");
+            const long long h = toWhole(v.substr(x + 1), "--size");
+            if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) {
+                throw ArgError("--size: each side must lie in 1 to " + std::to_string(kMaxWindowSide) + ", got \"" + v
+                               + "\"");
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+            o.sizeGiven = true;
+        } else if (a == "--frames") {
+            o.frames = toWhole(value(), a);
+            if (o.frames < 1) {
+                throw ArgError("--frames must be 1 or more");
+            }
+        } else if (a == "--screenshot") {
+            o.screenshots.push_back(parseScreenshot(value()));
+        } else if (a == "--record") {
+            o.recordFile = value();
+        } else if (a == "--replay") {
+            o.replayFile = value();
+        } else if (a == "--do") {
+            const auto more = parseScript(value());
+            o.script.insert(o.script.end(), more.begin(), more.end());
+        } else if (a == "--fixed-dt") {
+            const float dt = toFloat(value(), a);
+            if (!(dt >= 0.0f) || dt > 1.0f) {
+                throw ArgError("--fixed-dt: expected seconds in 0 to 1");
+            }
+            o.fixedDt = dt;
+        } else if (a == "--seed") {
+            const long long s = toWhole(value(), a);
+            if (s < 0 || s > 0xFFFFFFFFLL) {
+                throw ArgError("--seed: expected 0 to 4294967295");
+            }
+            o.seed = static_cast<std::uint32_t>(s);
+        } else if (a == "--software") {
+            o.software = true;
+        } else if (a == "--font") {
+            o.fontFile = value();
+        } else if (a == "--no-links") {
+            o.noLinks = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else {
+            throw ArgError("unknown option \"" + a + "\"");
+        }
+    }
+    std::stable_sort(o.script.begin(), o.script.end(),
+                     [](const ScriptEvent& x, const ScriptEvent& y) { return x.tick < y.tick; });
+    if (!o.replayFile.empty()) {
+        // A replay takes all of these from the recording; mixing them in would
+        // quietly break the promise that it reproduces the session.
+        if (!o.recordFile.empty()) throw ArgError("--record and --replay cannot be combined");
+        if (!o.script.empty()) throw ArgError("--do cannot be combined with --replay (the input comes from the recording)");
+        if (langGiven) throw ArgError("--lang cannot be combined with --replay (the language comes from the recording)");
+        if (o.seed) throw ArgError("--seed cannot be combined with --replay (the seed comes from the recording)");
+        if (o.fixedDt) throw ArgError("--fixed-dt cannot be combined with --replay (frame times come from the recording)");
+        if (!o.scene.empty()) throw ArgError("--scene cannot be combined with --replay (the scene comes from the recording)");
+    }
+    return o;
+}
+
+} // namespace desktop

@@ -1,0 +1,152 @@
+#include "platform/desktop/TextCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace desktop {
+
+namespace {
+
+constexpr int kProbePoints = 100;
+constexpr long long kFontIdleFrames = 600;
+
+bool drawable(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return c != '\n' && c != ' ' && c != '\t' && c != '\r'; });
+}
+
+} // namespace
+
+std::unique_ptr<TextCache> TextCache::open(SDL_Renderer* renderer, const std::string& fontPath, std::string& error)
+{
+    std::ifstream in(fontPath, std::ios::binary);
+    if (!in) {
+        error = "font not found: " + fontPath + " (install fonts-dejavu-core, or name a font with --font FILE)";
+        return nullptr;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<TextCache> cache(new TextCache(renderer, std::move(data), fontPath));
+    TTF_Font* probe = cache->font(kProbePoints);
+    if (probe == nullptr) {
+        error = "font unreadable: " + fontPath + " (" + TTF_GetError() + ")";
+        return nullptr;
+    }
+    // Scene sizes are line heights; TTF sizes are points. DejaVu's line is
+    // about 1.16 points, but measure rather than assume.
+    cache->lineSkipPerPoint_ = static_cast<float>(std::max(1, TTF_FontLineSkip(probe))) / kProbePoints;
+    return cache;
+}
+
+TextCache::TextCache(SDL_Renderer* renderer, std::vector<unsigned char> fontData, std::string path)
+    : renderer_(renderer), fontData_(std::move(fontData)), path_(std::move(path))
+{
+}
+
+TextCache::~TextCache()
+{
+    for (auto& [key, label] : labels_) {
+        SDL_DestroyTexture(label.texture);
+    }
+    for (auto& [size, f] : fonts_) {
+        TTF_CloseFont(f.font);
+    }
+}
+
+TTF_Font* TextCache::font(int pointSize)
+{
+    auto it = fonts_.find(pointSize);
+    if (it != fonts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.font;
+    }
+    // From memory: one TTF_Font per size would otherwise hold one open file each.
+    SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+    if (rw == nullptr) {
+        return nullptr;
+    }
+    TTF_Font* f = TTF_OpenFontRW(rw, 1, pointSize);
+    if (f == nullptr) {
+        return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fonts_[pointSize] = Font{f, frame_};
+    return f;
+}
+
+const TextCache::Label* TextCache::get(const std::string& text, int pixelSize, engine::TextAlign align)
+{
+    if (!drawable(text) || pixelSize < 1) {
+        return nullptr;
+    }
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    Key key{text, pixelSize, align};
+    auto it = labels_.find(key);
+    if (it != labels_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    const int points = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelSize) / lineSkipPerPoint_)));
+    TTF_Font* f = font(points);
+    SDL_Surface* surface = nullptr;
+    if (f != nullptr) {
+        int wrapped = TTF_WRAPPED_ALIGN_CENTER;
+        if (align == engine::TextAlign::Left) wrapped = TTF_WRAPPED_ALIGN_LEFT;
+        if (align == engine::TextAlign::Right) wrapped = TTF_WRAPPED_ALIGN_RIGHT;
+        TTF_SetFontWrappedAlign(f, wrapped);
+        // Wrap length 0 breaks lines at '\n' only; scenes place their own breaks.
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    }
+    SDL_Texture* texture = surface != nullptr ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    if (texture == nullptr) {
+        if (failed_.size() > 256) {
+            failed_.clear();
+        }
+        if (log_ && !failed_[text]) {
+            log_("text: cannot render \"" + text.substr(0, 40) + "\" at " + std::to_string(pixelSize)
+                                  + " px: " + (surface != nullptr ? SDL_GetError() : TTF_GetError()));
+        }
+        failed_[text] = true;
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Label label{texture, surface->w, surface->h, pixelSize, frame_};
+    SDL_FreeSurface(surface);
+    ++made_;
+    return &labels_.emplace(std::move(key), label).first->second;
+}
+
+void TextCache::endFrame()
+{
+    ++frame_;
+    if (frame_ % 30 != 0) {
+        return;
+    }
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (it->first != kProbePoints && frame_ - it->second.lastUsed > kFontIdleFrames) {
+            TTF_CloseFont(it->second.font);
+            it = fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool TextCache::hasGlyph(std::uint32_t codePoint)
+{
+    TTF_Font* f = font(kProbePoints);
+    return f != nullptr && TTF_GlyphIsProvided32(f, codePoint) != 0;
+}
+
+} // namespace desktop

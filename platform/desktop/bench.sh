@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Measures the desktop front end with the software renderer and the offscreen
+# video driver: start-up to the first presented frame, and main-thread CPU
+# time per frame, for the test fixture, a generated busy scene (a level-sized
+# crowd of blocks, stars, rings and labels, all in view), and each level of
+# the game's own build list. Prints figures; asserts nothing.
+#
+#   platform/desktop/bench.sh [BUILD_DIR]      (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+bin=$build/platform/desktop/tivorra
+if [ ! -x "$bin" ]; then
+    echo "bench: $bin is not built (cmake --build $build --target tivorra)" >&2
+    exit 1
+fi
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+frames=${FRAMES:-600}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The busy scene: 12 rows x 8 blocks, 24 stars, 12 rings, a gradient sky,
+# 8 captions, all inside one 450x800 view.
+busy=$work/busy
+mkdir -p "$busy"
+cp tests/desktop/scenes/sounds.json "$busy/"
+echo '{"scenes": [{"name": "Busy", "file": "busy.json"}], "sounds": "sounds.json"}' >"$busy/build.json"
+{
+    echo '{"objects": ['
+    echo '{"name": "Camera", "position": [0, 0, -10], "camera": {"halfHeight": 5}},'
+    echo '{"name": "Sky", "position": [0, 0, 20], "sprite": {"shape": "gradient", "size": [6, 10], "bottom": "#fdf6e3"}, "color": "#cfe8f6"},'
+    for r in $(seq 0 11); do
+        for c in $(seq 0 7); do
+            x=$(awk "BEGIN{print -2.45 + $c * 0.7}")
+            y=$(awk "BEGIN{print -4.4 + $r * 0.8}")
+            rot=$(( (r * 8 + c) % 5 * 9 ))
+            echo "{\"name\": \"B${r}_${c}\", \"position\": [$x, $y, 2], \"rotation\": $rot, \"sprite\": {\"shape\": \"roundrect\", \"size\": [0.6, 0.3], \"radius\": 0.08}, \"color\": \"#e4572e\"},"
+        done
+    done
+    for i in $(seq 0 23); do
+        x=$(awk "BEGIN{print -2.4 + ($i % 6) * 0.95}")
+        y=$(awk "BEGIN{print -4.0 + int($i / 6) * 2.2 + 0.4}")
+        echo "{\"name\": \"S$i\", \"position\": [$x, $y, 1], \"sprite\": {\"shape\": \"star\", \"size\": 0.45}, \"color\": \"#f6c90e\"},"
+    done
+    for i in $(seq 0 11); do
+        x=$(awk "BEGIN{print -2.2 + ($i % 4) * 1.45}")
+        y=$(awk "BEGIN{print -3.6 + int($i / 4) * 3.1}")
+        echo "{\"name\": \"R$i\", \"position\": [$x, $y, 1], \"sprite\": {\"shape\": \"ring\", \"size\": 0.5, \"thickness\": 0.08}, \"color\": \"#29a36a\"},"
+    done
+    for i in $(seq 0 7); do
+        y=$(awk "BEGIN{print -4.5 + $i * 1.25}")
+        echo "{\"name\": \"T$i\", \"position\": [0, $y, 0], \"text\": {\"text\": \"Level $i · Уровень\", \"size\": 0.4}, \"color\": \"#2b3440\"},"
+    done
+    echo '{"name": "End", "position": [0, 0, 0]}'
+    echo ']}'
+} >"$busy/busy.json"
+
+run() {   # label, then tivorra arguments
+    local label=$1
+    shift
+    echo "== $label"
+    "$bin" --software --no-links --stats --frames "$frames" --data-dir "$work/data" --seed 1 "$@" | sed 's/^stats: /   /'
+}
+
+run "test fixture (every shape, 9 labels)" --scenes tests/desktop/scenes --scene Fixture
+run "busy scene (96 blocks, 24 stars, 12 rings, 8 labels)" --scenes "$busy"
+levels=$(grep -o '"name": *"Level_[^"]*"' scenes/build.json 2>/dev/null | sed 's/.*"\(Level_[^"]*\)"/\1/' || true)
+for level in $levels; do
+    run "game scene $level" --scene "$level"
+done

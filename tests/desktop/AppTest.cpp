@@ -1,0 +1,544 @@
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include "engine/Registry.h"
+#include "platform/common/SqliteStore.h"
+#include "platform/desktop/App.h"
+#include "TestScenes.h"
+
+namespace {
+
+using desktop::App;
+using desktop::Options;
+using desktop_test::distance;
+using desktop_test::hex;
+using desktop_test::Image;
+using desktop_test::loadImage;
+using desktop_test::Rgba;
+using desktop_test::TempDir;
+
+Options fixtureOptions(const std::string& scene, const TempDir& dir, int w = 450, int h = 800)
+{
+    Options o;
+    o.scenesDir = DESKTOP_TEST_SCENES;
+    o.scene = scene;
+    o.dataDir = dir.file("data");
+    o.width = w;
+    o.height = h;
+    o.sizeGiven = true;
+    o.software = true;
+    o.noLinks = true;
+    o.seed = 99;
+    o.language = "en";
+    return o;
+}
+
+// One in-process run of the desktop loop over the test scenes.
+struct Session {
+    explicit Session(Options options)
+    {
+        desktop_test::registerProbe(registry);
+        app = std::make_unique<App>(std::move(options), registry, out, err);
+        app->setPacing(false);
+    }
+    int init() { return app->init(); }
+    void steps(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            app->step();
+        }
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    engine::Registry registry;
+    std::unique_ptr<App> app;
+};
+
+// Restores an environment variable when the test ends.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvGuard()
+    {
+        if (old_) {
+            setenv(name_.c_str(), old_->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+SDL_Event mouse(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event escape()
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    return e;
+}
+
+// World units of the test scenes to pixels: 80 px per unit at 450 x 800.
+int px(float x) { return static_cast<int>(225.0f + 80.0f * x); }
+int py(float y) { return static_cast<int>(400.0f - 80.0f * y); }
+
+TEST(DesktopApp, FixtureScreenshotShowsEveryShapeAndTheCaption)
+{
+    TempDir dir("fixture");
+    Options o = fixtureOptions("Fixture", dir);
+    o.frames = 3;
+    o.screenshots = {{2, dir.file("tick2.png")}, {0, dir.file("last.bmp")}};
+    Session run(o);
+    ASSERT_EQ(run.app->run(), 0) << run.err.str();
+
+    const Image img = loadImage(dir.file("tick2.png"));
+    ASSERT_EQ(img.width, 450);
+    ASSERT_EQ(img.height, 800);
+    const Image last = loadImage(dir.file("last.bmp"));
+    EXPECT_EQ(last.width, 450);
+    EXPECT_EQ(last.rgba, img.rgba);   // a still scene: the last frame is the same picture
+
+    struct Probe {
+        const char* what;
+        float x, y;
+        const char* colour;
+        bool same;   // true: within a few levels of it; false: clearly not it
+    };
+    const Probe probes[] = {
+        {"rect", -1.6f, 2.6f, "#e4572e", true},
+        {"button left of its label", -0.6f, 2.6f, "#2e86de", true},
+        {"circle", 1.6f, 2.6f, "#29a36a", true},
+        {"ring band", -1.6f + 0.43f, 1.0f, "#f39c12", true},
+        {"ring hole", -1.6f, 1.0f, "#f39c12", false},
+        {"star centre", 0.0f, 1.0f, "#f6c90e", true},
+        {"star between its lower tips", 0.0f, 1.0f - 0.4f, "#f6c90e", false},
+        {"arrow shaft", 1.6f - 0.3f, 1.0f, "#8e44ad", true},
+        {"arrow notch above the shaft (concave)", 1.6f + 0.3f, 1.0f + 0.3f, "#8e44ad", false},
+        {"tilted rect along its axis", -1.6f + 0.4f * 0.866f, -0.6f + 0.4f * 0.5f, "#34495e", true},
+        {"outside the tilted rect, inside it untilted", -1.15f, -0.75f, "#34495e", false},
+        {"red under the glass edge", 0.55f, -0.6f, "#e4572e", true},
+    };
+    for (const Probe& p : probes) {
+        const Rgba got = img.at(px(p.x), py(p.y));
+        if (p.same) {
+            EXPECT_LE(distance(got, hex(p.colour)), 4) << p.what;
+        } else {
+            EXPECT_GT(distance(got, hex(p.colour)), 40) << p.what;
+        }
+    }
+    // Half-transparent blue glass over the red rect blends the two.
+    const Rgba glass = img.at(px(0.0f), py(-0.6f));
+    EXPECT_LE(distance(glass, {137, 110, 134, 255}), 4);
+    // The gradient sky: its top colour high up, its bottom colour low down.
+    EXPECT_LE(distance(img.at(5, 5), hex("#cfe8f6")), 6);
+    EXPECT_LE(distance(img.at(5, 795), hex("#fdf6e3")), 6);
+
+    // The caption band (line height 0.55 at y = 4) holds dark text pixels,
+    // and the white "Play" label shows on the button.
+    int captionInk = 0;
+    for (int y = py(4.0f) - 22; y < py(4.0f) + 22; ++y) {
+        for (int x = 0; x < 450; ++x) {
+            captionInk += distance(img.at(x, y), hex("#2b3440")) < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(captionInk, 400);
+    int white = 0;
+    for (int y = py(2.6f) - 14; y < py(2.6f) + 14; ++y) {
+        for (int x = px(-0.4f); x < px(0.4f); ++x) {
+            white += distance(img.at(x, y), {255, 255, 255, 255}) < 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 60);
+
+    // Left-aligned text starts at its anchor (x = -2.6), right-aligned ends at
+    // its anchor (x = 2.6).
+    auto inkSpan = [&](int y0, int y1, Rgba ink) {
+        int lo = 450;
+        int hi = -1;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < 450; ++x) {
+                if (distance(img.at(x, y), ink) < 60) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            }
+        }
+        return std::pair{lo, hi};
+    };
+    const auto left = inkSpan(py(-2.0f) - 32, py(-2.0f) + 32, hex("#2b3440"));
+    EXPECT_NEAR(left.first, px(-2.6f), 4);
+    const auto right = inkSpan(py(-2.0f) - 16, py(-2.0f) + 16, hex("#c0392b"));
+    EXPECT_NEAR(right.second, px(2.6f), 4);
+}
+
+TEST(DesktopApp, ARecordedSessionReplaysToTheSameStoreAndPicture)
+{
+    TempDir dir("replay");
+    Options rec = fixtureOptions("Tap", dir);
+    rec.dataDir = dir.file("recorded");
+    rec.recordFile = dir.file("session.txt");
+    rec.frames = 40;
+    rec.fixedDt.reset();   // measured frame times, which only the recording knows
+    rec.screenshots = {{40, dir.file("recorded.png")}};
+    {
+        Session run(rec);
+        ASSERT_EQ(run.init(), 0) << run.err.str();
+        for (int tick = 1; tick <= 40; ++tick) {
+            SDL_Event e{};
+            if (tick == 5) e = mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+            if (tick == 9) e = mouse(SDL_MOUSEBUTTONUP, 120, 210);
+            if (tick == 15) {
+                // A click inside one tick still counts.
+                SDL_Event d = mouse(SDL_MOUSEBUTTONDOWN, 300, 600);
+                SDL_PushEvent(&d);
+                e = mouse(SDL_MOUSEBUTTONUP, 300, 600);
+            }
+            if (tick == 22) e = escape();
+            if (e.type != 0) {
+                SDL_PushEvent(&e);
+            }
+            run.app->step();
+            SDL_Delay(tick % 7 == 0 ? 3 : 0);   // uneven frame times
+        }
+        ASSERT_EQ(run.app->finish(), 0) << run.err.str();
+    }
+    Options rep;
+    rep.scenesDir = DESKTOP_TEST_SCENES;
+    rep.replayFile = dir.file("session.txt");
+    rep.dataDir = dir.file("replayed");
+    rep.software = true;
+    rep.screenshots = {{0, dir.file("replayed.png")}};
+    {
+        Session run(rep);
+        ASSERT_EQ(run.app->run(), 0) << run.err.str();
+        EXPECT_EQ(run.app->ticks(), 40);
+    }
+    const auto recorded = platform::SqliteStore(dir.file("recorded") + "/settings.sqlite").snapshot();
+    const auto replayed = platform::SqliteStore(dir.file("replayed") + "/settings.sqlite").snapshot();
+    EXPECT_EQ(recorded.at("taps"), 2);
+    EXPECT_EQ(recorded.at("backs"), 1);
+    EXPECT_EQ(replayed, recorded);
+    const Image a = loadImage(dir.file("recorded.png"));
+    const Image b = loadImage(dir.file("replayed.png"));
+    ASSERT_EQ(a.width, 450);
+    EXPECT_TRUE(a.rgba == b.rgba) << "the replayed picture differs";
+}
+
+TEST(DesktopApp, UpsideDownTurnsThePictureAndThePointerAutoPortraitDoesNot)
+{
+    TempDir dir("turn");
+    Options o = fixtureOptions("Fixture", dir);
+    Session run(o);
+    ASSERT_EQ(run.init(), 0) << run.err.str();
+    run.steps(1);
+    int w = 0;
+    int h = 0;
+    const Rgba red = hex("#e4572e");
+    auto pixel = [&](const std::vector<std::uint8_t>& p, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 450 + static_cast<std::size_t>(x)) * 4;
+        return Rgba{p[i], p[i + 1], p[i + 2], 255};
+    };
+    const int x = px(-1.6f);
+    const int y = py(2.6f);
+
+    struct Case {
+        engine::Orientation orientation;
+        bool turned;
+    };
+    for (const Case& c : {Case{engine::Orientation::PortraitUpsideDown, true}, Case{engine::Orientation::AutoPortrait, false},
+                          Case{engine::Orientation::Portrait, false}}) {
+        run.app->platform().setOrientation(c.orientation);
+        SDL_Event d = mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+        SDL_PushEvent(&d);
+        run.steps(1);
+        SDL_Event u = mouse(SDL_MOUSEBUTTONUP, 10, 20);
+        SDL_PushEvent(&u);
+        run.steps(2);
+        const engine::Vec2 seen = run.app->lastInput().pointer;
+        EXPECT_FLOAT_EQ(seen.x, c.turned ? 440.0f : 10.0f);
+        EXPECT_FLOAT_EQ(seen.y, c.turned ? 780.0f : 20.0f);
+        const auto picture = run.app->capture(w, h);
+        ASSERT_EQ(w, 450);
+        EXPECT_LE(distance(pixel(picture, c.turned ? 449 - x : x, c.turned ? 799 - y : y), red), 4);
+        EXPECT_GT(distance(pixel(picture, c.turned ? x : 449 - x, c.turned ? y : 799 - y), red), 40);
+    }
+}
+
+TEST(DesktopApp, TheGameSeesTheDrawableSizeAtAnyWindowSize)
+{
+    struct Size {
+        int w, h;
+    };
+    for (const Size s : {Size{450, 800}, Size{1, 1}, Size{3, 2000}, Size{1600, 900}, Size{17, 31}}) {
+        TempDir dir("size");
+        Session run(fixtureOptions("Fixture", dir, s.w, s.h));
+        ASSERT_EQ(run.init(), 0) << run.err.str();
+        run.steps(2);
+        const engine::Vec2 screen = run.app->platform().screenSize();
+        EXPECT_EQ(screen.x, static_cast<float>(s.w));
+        EXPECT_EQ(screen.y, static_cast<float>(s.h));
+        int w = 0;
+        int h = 0;
+        EXPECT_EQ(run.app->capture(w, h).size(), static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4);
+    }
+    // Resizing the window reaches the game on the next tick.
+    TempDir dir("resize");
+    Session run(fixtureOptions("Fixture", dir));
+    ASSERT_EQ(run.init(), 0);
+    run.steps(1);
+    SDL_SetWindowSize(run.app->window(), 300, 500);
+    run.steps(2);
+    EXPECT_EQ(run.app->platform().screenSize().x, 300.0f);
+    EXPECT_EQ(run.app->platform().screenSize().y, 500.0f);
+}
+
+TEST(DesktopApp, ClipsGetAChannelEachAndPlayingAgainRestarts)
+{
+    TempDir dir("audio");
+    Session run(fixtureOptions("Fixture", dir));
+    ASSERT_EQ(run.init(), 0) << run.err.str();
+    desktop::SdlAudio& audio = run.app->audio();
+    ASSERT_TRUE(audio.active()) << run.err.str();
+    const int blip = audio.channelOf("blip");
+    const int buzz = audio.channelOf("buzz");
+    EXPECT_GE(blip, 0);
+    EXPECT_GE(buzz, 0);
+    EXPECT_NE(blip, buzz);
+    run.app->runtime().playClip("blip");
+    EXPECT_TRUE(audio.playing("blip"));
+    EXPECT_FALSE(audio.playing("buzz"));
+    run.app->runtime().playClip("blip");   // restarts on its own channel
+    EXPECT_TRUE(audio.playing("blip"));
+    run.app->runtime().playClip("nope");
+    run.app->runtime().playClip("nope");
+    const std::string err = run.err.str();
+    EXPECT_NE(err.find("audio: no clip \"nope\""), std::string::npos) << err;
+    EXPECT_EQ(err.find("nope"), err.rfind("nope"));   // said once
+    run.app->runtime().setVolume(0.25f);
+    EXPECT_FLOAT_EQ(audio.volume(), 0.25f);
+}
+
+TEST(DesktopApp, WithNoAudioDeviceTheGameRunsSilentAndSaysSoOnce)
+{
+    EnvGuard driver("SDL_AUDIODRIVER", "no-such-driver");
+    TempDir dir("silent");
+    Session run(fixtureOptions("Tap", dir));
+    ASSERT_EQ(run.init(), 0) << run.err.str();
+    EXPECT_FALSE(run.app->audio().active());
+    SDL_Event d = mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    SDL_PushEvent(&d);
+    run.steps(5);   // the probe plays its clip on the press
+    const std::string err = run.err.str();
+    EXPECT_NE(err.find("audio: no audio device"), std::string::npos) << err;
+    EXPECT_EQ(err.find("audio:"), err.rfind("audio:")) << err;
+    EXPECT_EQ(run.app->platform().store().get("taps"), 1);
+}
+
+TEST(DesktopApp, StartUpProblemsAreOneLineAndAnExitCode)
+{
+    TempDir dir("errors");
+    const std::string badScenes = dir.file("bad-scenes");
+    std::filesystem::create_directories(badScenes);
+    { std::ofstream(badScenes + "/build.json") << "{"; }
+    const std::string junk = dir.file("junk.txt");
+    { std::ofstream(junk) << "not a recording\n"; }
+    const std::string taken = dir.file("taken");
+    std::filesystem::create_directories(taken);
+    { std::ofstream(taken + "/settings.sqlite") << ""; }
+
+    struct Case {
+        const char* what;
+        std::function<void(Options&)> change;
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"no scenes", [](Options& o) { o.scenesDir = "/nonexistent"; }, 1, "no build.json in /nonexistent"},
+        {"broken build list", [&](Options& o) { o.scenesDir = badScenes; }, 1, "scene: "},
+        {"missing font", [](Options& o) { o.fontFile = "/nonexistent/font.ttf"; }, 1,
+         "font not found: /nonexistent/font.ttf"},
+        {"unknown scene name", [](Options& o) { o.scene = "Nope"; }, 2,
+         "no such scene (the build list has Fixture, Tap, Empty)"},
+        {"scene index past the end", [](Options& o) { o.scene = "3"; }, 2, "the build list has 3 scenes (0 to 2)"},
+        {"missing recording", [](Options& o) { o.scene.clear(); o.replayFile = "/nonexistent/rec.txt"; }, 1,
+         "cannot read the recording /nonexistent/rec.txt"},
+        {"not a recording", [&](Options& o) { o.scene.clear(); o.replayFile = junk; }, 1, "line 1: bad header"},
+        {"replay over an existing store",
+         [&](Options& o) {
+             std::ofstream(dir.file("one.txt"))
+                 << R"({"format":"tivorra-recording","version":1,"seed":1,"language":"en","scene":"","store":{}})"
+                 << "\n0.016 0 0 0 0 0 0 0 450 800\n";
+             o.scene.clear();
+             o.replayFile = dir.file("one.txt");
+             o.dataDir = taken;
+         },
+         1, "already exists"},
+        {"recording into a missing folder", [](Options& o) { o.recordFile = "/nonexistent/dir/rec.txt"; }, 1,
+         "--record: cannot write /nonexistent/dir/rec.txt"},
+    };
+    for (const Case& c : cases) {
+        Options o = fixtureOptions("Fixture", dir);
+        c.change(o);
+        Session run(o);
+        EXPECT_EQ(run.init(), c.code) << c.what;
+        const std::string err = run.err.str();
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+    }
+}
+
+TEST(DesktopApp, ScenesStartByNameOrIndexAndScriptsPressInWorldUnits)
+{
+    TempDir dir("script");
+    Options o = fixtureOptions("1", dir);
+    o.script = desktop::parseScript("2 press 1 2; 3 release; 4 back; 6 press 10 20 px; 6 release");
+    Session run(o);
+    ASSERT_EQ(run.init(), 0) << run.err.str();
+    run.steps(3);
+    EXPECT_EQ(run.app->runtime().sceneName(), "Tap");
+    const engine::Vec3 at = run.app->runtime().find("Marker")->position();
+    EXPECT_NEAR(at.x, 1.0f, 0.02f);
+    EXPECT_NEAR(at.y, 2.0f, 0.02f);
+    run.steps(4);
+    engine::Store& store = run.app->platform().store();
+    EXPECT_EQ(store.get("taps"), 2);
+    EXPECT_EQ(store.get("backs"), 1);
+    EXPECT_EQ(run.app->runtime().find("Count")->drawable().text.text, "2");
+}
+
+TEST(DesktopApp, ClosingTheWindowEndsTheRun)
+{
+    TempDir dir("quit");
+    Options o = fixtureOptions("Fixture", dir);
+    o.stats = true;
+    Session run(o);
+    ASSERT_EQ(run.init(), 0);
+    run.steps(3);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(run.app->step());
+    EXPECT_EQ(run.app->ticks(), 3);
+    EXPECT_EQ(run.app->finish(), 0);
+    const std::string out = run.out.str();
+    EXPECT_NE(out.find("stats: frames 3,"), std::string::npos) << out;
+    EXPECT_NE(out.find("stats: first frame "), std::string::npos) << out;
+    EXPECT_NE(out.find("stats: cpu per frame mean "), std::string::npos) << out;
+}
+
+TEST(DesktopApp, AScreenshotPastTheEndOfTheRunIsAnError)
+{
+    TempDir dir("late");
+    Options o = fixtureOptions("Fixture", dir);
+    o.frames = 2;
+    o.screenshots = {{5, dir.file("late.png")}, {1, dir.file("unwritable/dir/x.png")}};
+    Session run(o);
+    EXPECT_EQ(run.app->run(), 1);
+    const std::string err = run.err.str();
+    EXPECT_NE(err.find("before tick 5"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+}
+
+TEST(DesktopDevice, LinksOpenOnlyForWebAndMailAddresses)
+{
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.org/app", true}, {"HTTP://EXAMPLE.ORG", true}, {"mailto:someone@example.org", true},
+        {"file:///etc/passwd", false},     {"javascript:alert(1)", false}, {"https://a.example\nrm -rf", false},
+        {"", false},                       {"example.org", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(desktop::isOpenableLink(c.url), c.opens) << c.url;
+    }
+    TempDir dir("links");
+    Session run(fixtureOptions("Fixture", dir));
+    ASSERT_EQ(run.init(), 0);
+    run.app->platform().openUrl("https://example.org/rate");
+    run.app->platform().openUrl("file:///etc/passwd");
+    const std::string err = run.err.str();
+    EXPECT_NE(err.find("link: https://example.org/rate"), std::string::npos) << err;
+    EXPECT_NE(err.find("link: not opening \"file:///etc/passwd\""), std::string::npos) << err;
+    EXPECT_EQ(run.app->platform().linksOpened().size(), 2u);
+}
+
+TEST(DesktopDevice, PlainFileNamesOpenFromTheDataFolderOnly)
+{
+    TempDir dir("pages");
+    { std::ofstream(dir.file("privacy.html")) << "<p>nothing collected</p>"; }
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"privacy.html", true},   {"missing.html", false}, {"../privacy.html", false}, {"sub/privacy.html", false},
+        {".hidden", false},       {"privacy.html;rm", false}, {"https://example.org", true},
+    };
+    for (const Case& c : cases) {
+        const std::string target = desktop::linkTarget(c.url, dir.path().string());
+        EXPECT_EQ(!target.empty(), c.opens) << c.url;
+    }
+    const std::string page = desktop::linkTarget("privacy.html", dir.path().string());
+    EXPECT_EQ(page.rfind("file:///", 0), 0u) << page;
+    EXPECT_NE(page.find("privacy.html"), std::string::npos);
+}
+
+TEST(DesktopDevice, LanguageIsTheBaseCodeOfTheLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* base;
+    };
+    const Case cases[] = {{"pt_BR.UTF-8", "pt"}, {"pt-BR", "pt"}, {"EN", "en"},  {"ru", "ru"},
+                          {"sr@latin", "sr"},    {"zh-Hant-TW", "zh"}, {"C", ""}, {"POSIX", ""},
+                          {"", ""},              {"12", ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(desktop::baseLanguage(c.locale), c.base) << c.locale;
+    }
+    {
+        EnvGuard all("LC_ALL", nullptr);
+        EnvGuard messages("LC_MESSAGES", nullptr);
+        EnvGuard language("LANGUAGE", nullptr);
+        EnvGuard lang("LANG", "ru_RU.UTF-8");
+        EXPECT_EQ(desktop::preferredLanguage(), "ru");
+    }
+    TempDir dir("lang");
+    Options o = fixtureOptions("Fixture", dir);
+    o.language = "pt-BR";
+    Session run(o);
+    ASSERT_EQ(run.init(), 0);
+    EXPECT_EQ(run.app->platform().systemLanguage(), "pt");
+}
+
+} // namespace
