@@ -1,5 +1,8 @@
 #include "platform/common/DataDir.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -68,6 +71,20 @@ bool ensureDir(const std::string& dir)
 std::string storePath(const std::string& dir)
 {
     return (std::filesystem::path(dir) / kStoreFileName).string();
+}
+
+std::optional<std::string> readFileUnder(const std::string& root, const std::string& path)
+{
+    if (root.empty() || path.empty() || path[0] == '/' || path.find("..") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::ifstream in(root + "/" + path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 } // namespace platform

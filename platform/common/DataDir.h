@@ -3,6 +3,7 @@
 // else ~/.local/share/tivorra. The store lives in it as settings.sqlite.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,11 @@ std::string dataDir(const std::string& override_);
 // Creates `dir` and its parents if needed. Returns false, with one line on
 // stderr, when it cannot be created or is not a folder.
 bool ensureDir(const std::string& dir);
+
+// Reads a data file (a scene, a prefab, the links) by a path relative to
+// `root`. Paths come from scene files, so an absolute path or one that
+// climbs out of the root with ".." is refused, like a missing file.
+std::optional<std::string> readFileUnder(const std::string& root, const std::string& path);
 
 // The store file inside `dir`.
 std::string storePath(const std::string& dir);

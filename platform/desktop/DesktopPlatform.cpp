@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 
+#include "platform/common/DataDir.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -77,17 +79,7 @@ DesktopPlatform::DesktopPlatform(std::string scenesDir, std::unique_ptr<engine::
 
 std::optional<std::string> DesktopPlatform::readDataFile(const std::string& path)
 {
-    // Data paths come from scene files: refuse anything that climbs out of the root.
-    if (root_.empty() || path.empty() || path[0] == '/' || path.find("..") != std::string::npos) {
-        return std::nullopt;
-    }
-    std::ifstream in(root_ + "/" + path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return platform::readFileUnder(root_, path);
 }
 
 void DesktopPlatform::log(const std::string& line)

@@ -36,22 +36,20 @@ Exit codes: 0 done, 1 cannot run (no display, no font, no scenes, a file that ca
 
 long long toWhole(const std::string& s, const std::string& what)
 {
-    long long v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
-        throw ArgError(what + ": expected a whole number, got \"" + s + "\"");
+    try {
+        return platform::parseWhole(s, what);
+    } catch (const std::invalid_argument& e) {
+        throw ArgError(e.what());
     }
-    return v;
 }
 
 float toFloat(const std::string& s, const std::string& what)
 {
-    float v = 0.0f;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) {
-        throw ArgError(what + ": expected a number, got \"" + s + "\"");
+    try {
+        return platform::parseNumber(s, what);
+    } catch (const std::invalid_argument& e) {
+        throw ArgError(e.what());
     }
-    return v;
 }
 
 bool endsWith(const std::string& s, const std::string& tail)
@@ -96,56 +94,11 @@ const char* usage() { return kUsage; }
 
 std::vector<ScriptEvent> parseScript(const std::string& text)
 {
-    std::vector<ScriptEvent> events;
-    std::string normalized = text;
-    std::replace(normalized.begin(), normalized.end(), ';', '\n');
-    std::istringstream lines(normalized);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) {
-            line.erase(hash);
-        }
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) {
-            w.push_back(s);
-        }
-        if (w.empty()) {
-            continue;
-        }
-        const std::string where = "--do entry \"" + line + "\"";
-        if (w.size() < 2) {
-            throw ArgError(where + ": expected TICK ACTION");
-        }
-        ScriptEvent e;
-        e.tick = toWhole(w[0], where);
-        if (e.tick < 1) {
-            throw ArgError(where + ": ticks count from 1");
-        }
-        const std::string& a = w[1];
-        const bool pointed = a == "press" || a == "move";
-        if (a == "press") e.kind = ScriptEvent::Kind::Press;
-        else if (a == "move") e.kind = ScriptEvent::Kind::Move;
-        else if (a == "release") e.kind = ScriptEvent::Kind::Release;
-        else if (a == "back") e.kind = ScriptEvent::Kind::Back;
-        else if (a == "focus") e.kind = ScriptEvent::Kind::Focus;
-        else if (a == "pause") e.kind = ScriptEvent::Kind::Pause;
-        else throw ArgError(where + ": unknown action \"" + a + "\"");
-        if (pointed) {
-            if (w.size() != 4 && !(w.size() == 5 && w[4] == "px")) {
-                throw ArgError(where + ": expected " + a + " X Y [px]");
-            }
-            e.at = {toFloat(w[2], where), toFloat(w[3], where)};
-            e.pixels = w.size() == 5;
-        } else if (w.size() != 2) {
-            throw ArgError(where + ": " + a + " takes no point");
-        }
-        events.push_back(e);
+    try {
+        return platform::parseInputScript(text);
+    } catch (const std::invalid_argument& e) {
+        throw ArgError(std::string("--do: ") + e.what());
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent& x, const ScriptEvent& y) { return x.tick < y.tick; });
-    return events;
 }
 
 Options parseArgs(const std::vector<std::string>& args)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "platform/common/InputScript.h"
 
 namespace desktop {
 
@@ -21,13 +22,7 @@ struct ArgError : std::invalid_argument {
 };
 
 // One scripted input event, applied just before tick `tick` (ticks count from 1).
-struct ScriptEvent {
-    enum class Kind { Press, Move, Release, Back, Focus, Pause };
-    long long tick = 1;
-    Kind kind = Kind::Press;
-    engine::Vec2 at;            // world units, or pixels when `pixels`
-    bool pixels = false;
-};
+using ScriptEvent = platform::ScriptEvent;
 
 // Parses "TICK ACTION [X Y [px]]" entries separated by ';' or new lines; '#'
 // starts a comment. Throws ArgError naming the entry. Sorted by tick, stable.

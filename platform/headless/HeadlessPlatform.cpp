@@ -1,8 +1,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 
-#include <fstream>
+#include "platform/common/DataDir.h"
+
 #include <ostream>
-#include <sstream>
 
 namespace platform {
 
@@ -44,17 +44,7 @@ std::optional<std::string> HeadlessPlatform::readDataFile(const std::string& pat
     if (it != files_.end()) {
         return it->second;
     }
-    // Data paths come from scene files: refuse anything that climbs out of the root.
-    if (root_.empty() || path.empty() || path[0] == '/' || path.find("..") != std::string::npos) {
-        return std::nullopt;
-    }
-    std::ifstream in(root_ + "/" + path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return platform::readFileUnder(root_, path);
 }
 
 void HeadlessPlatform::log(const std::string& line)

@@ -1,7 +1,7 @@
 #include "tools/sim/Sim.h"
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -36,27 +36,15 @@ const char* kUsage = R"(usage: tivorra-sim [options]
   --static NAME      print this static (repeatable; "all" prints every one), like bell::Level_close
 )";
 
-float toFloat(const std::string& s, const std::string& what)
-{
-    try {
-        std::size_t used = 0;
-        const float v = std::stof(s, &used);
-        if (used == s.size()) {
-            return v;
-        }
-    } catch (const std::exception&) {
-    }
-    throw std::invalid_argument(what + ": expected a number, got \"" + s + "\"");
-}
+float toFloat(const std::string& s, const std::string& what) { return platform::parseNumber(s, what); }
 
 int toInt(const std::string& s, const std::string& what)
 {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) {
-        throw std::invalid_argument(what + ": expected a whole number, got \"" + s + "\"");
+    const long long v = platform::parseWhole(s, what);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        throw std::invalid_argument(what + ": " + s + " is out of range");
     }
-    return v;
+    return static_cast<int>(v);
 }
 
 nlohmann::json orientationName(engine::Orientation o)
@@ -71,58 +59,7 @@ nlohmann::json orientationName(engine::Orientation o)
 
 } // namespace
 
-std::vector<Event> parseScript(const std::string& text)
-{
-    std::vector<Event> events;
-    std::string normalized = text;
-    std::replace(normalized.begin(), normalized.end(), ';', '\n');
-    std::istringstream lines(normalized);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) {
-            line.erase(hash);
-        }
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) {
-            w.push_back(s);
-        }
-        if (w.empty()) {
-            continue;
-        }
-        const std::string where = "script entry \"" + line + "\"";
-        if (w.size() < 2) {
-            throw std::invalid_argument(where + ": expected TICK ACTION");
-        }
-        Event e;
-        e.tick = toInt(w[0], where);
-        if (e.tick < 1) {
-            throw std::invalid_argument(where + ": ticks count from 1");
-        }
-        const std::string& a = w[1];
-        const bool pointed = a == "press" || a == "move";
-        if (a == "press") e.kind = Event::Kind::Press;
-        else if (a == "move") e.kind = Event::Kind::Move;
-        else if (a == "release") e.kind = Event::Kind::Release;
-        else if (a == "back") e.kind = Event::Kind::Back;
-        else if (a == "focus") e.kind = Event::Kind::Focus;
-        else if (a == "pause") e.kind = Event::Kind::Pause;
-        else throw std::invalid_argument(where + ": unknown action \"" + a + "\"");
-        if (pointed) {
-            if (w.size() != 4 && !(w.size() == 5 && w[4] == "px")) {
-                throw std::invalid_argument(where + ": expected " + a + " X Y [px]");
-            }
-            e.at = {toFloat(w[2], where), toFloat(w[3], where)};
-            e.pixels = w.size() == 5;
-        } else if (w.size() != 2) {
-            throw std::invalid_argument(where + ": " + a + " takes no point");
-        }
-        events.push_back(e);
-    }
-    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.tick < y.tick; });
-    return events;
-}
+std::vector<Event> parseScript(const std::string& text) { return platform::parseInputScript(text); }
 
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::ostream& out)
 {

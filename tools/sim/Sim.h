@@ -10,21 +10,15 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "platform/common/InputScript.h"
 
 namespace sim {
 
-// One scripted event, applied just before tick `tick` runs (ticks count from 1).
-struct Event {
-    enum class Kind { Press, Move, Release, Back, Focus, Pause };
-    int tick = 1;
-    Kind kind = Kind::Press;
-    engine::Vec2 at;            // world units, or pixels when `pixels`
-    bool pixels = false;
-};
+// One scripted event, applied just before its tick runs (ticks count from 1).
+using Event = platform::ScriptEvent;
 
 // Parses "TICK ACTION [X Y [px]]" entries, one per line or separated by ';'.
-// Actions: press, move, release, back, focus, pause. Throws std::invalid_argument
-// naming the entry on a bad one.
+// Throws std::invalid_argument naming the entry on a bad one.
 std::vector<Event> parseScript(const std::string& text);
 
 struct Options {
