@@ -1,11 +1,40 @@
-// The pause overlay of a level. This class owns the overlay's shared statics.
+// The pause overlay of a level. A press in the strip at the top of the view,
+// the Back key, a lost focus or the app going to the background freezes the
+// level (time scale 0) and brings the overlay into the middle of the view.
+// From there the player resumes after a two-second countdown that runs on
+// unscaled time while the level stays frozen, or picks Restart or Menu,
+// which the side gates carry out. The machine and the overlay's buttons run
+// on unscaled time. This class owns the overlay's shared statics; each
+// level's overlay puts them back on its first frame.
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Math.h"
 
 class PauseMenu : public engine::Behaviour {
 public:
     inline static float start_line = 0.0f;   // countdown bar fill: 1 full, 0 hidden
     inline static bool init_restart = false; // Restart was chosen
     inline static bool init_menu = false;    // Menu was chosen
+
+    void onStart() override;
+    void onUpdate() override;
+    void onFocusLost() override;
+    void onAppPaused() override;
+
+    // The machine's state, 0 to 12, for tests and tools.
+    int state() const { return caseSwitch; }
+
+private:
+    static constexpr float kStripMargin = 0.2f; // the strip starts this far below the info panel
+    static constexpr float kCountdown = 2.0f;   // unscaled seconds from resume to play
+    static constexpr float kBarRate = 0.5f;     // bar fill lost per second of countdown
+    static constexpr int kPause = 3;            // the state every pause goes through
+
+    void park();
+
+    engine::Vec3 menu_start; // the overlay's resting place, out of view
+    float mouse_y = 0.0f;    // the pointer's height over the camera's
+    int caseSwitch = 0;
+    float start_time = 0.0f; // unscaled seconds of countdown counted
 };

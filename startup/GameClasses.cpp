@@ -5,11 +5,17 @@
 #include "engine/Registry.h"
 #include "input/CameraController.h"
 #include "level/Bort.h"
+#include "level/Fon_line.h"
 #include "level/GamePole.h"
 #include "level/InfPanel.h"
+#include "level/Level_Finish.h"
+#include "level/LevelFile.h"
 #include "level/PauseMenu.h"
+#include "level/PulseSound.h"
 #include "level/Star_save.h"
 #include "level/Text_Level.h"
+#include "level/Vec3Field.h"
+#include "level/ball_blackout.h"
 #include "level/bell.h"
 #include "level/block.h"
 #include "level/block_finish.h"
@@ -18,7 +24,10 @@
 #include "level/inf_star.h"
 #include "level/inf_start.h"
 #include "level/kit.h"
+#include "level/level_blackout.h"
+#include "level/level_reward.h"
 #include "level/level_gradient.h"
+#include "level/sound_level_close.h"
 #include "level/star.h"
 #include "menus/MenuClasses.h"
 #include "startup/start_game.h"
@@ -50,11 +59,29 @@ void registerGameClasses(engine::Registry& registry)
     // drag lock for good, so a scene must not use it.
     registry.add<Bort>("Bort").field("bort_direct", &Bort::bort_direct, -1, 1);
     registry.add<InfPanel>("InfPanel");
+    // A first win pays at most this many credits of each kind.
+    registry.add<level_reward>("level_reward")
+        .field("reward_kit", &level_reward::reward_kit, 0, levelfile::kMaxReward)
+        .field("reward_star", &level_reward::reward_star, 0, levelfile::kMaxReward);
+    // The hand-written level files of scenes/levels/.
+    registry.addSceneFormat(".lvl", levelfile::convert);
     registry.add<level_gradient>("level_gradient").field("up_down", &level_gradient::up_down);
     registry.add<inf_level>("inf_level");
     registry.add<inf_star>("inf_star");
     registry.add<inf_kit>("inf_kit");
     registry.add<inf_start>("inf_start");
+    registry.add<PauseMenu>("PauseMenu");
+    registry.add<Fon_line>("Fon_line").field("line_speed", &Fon_line::line_speed);
+    registry.add<ball_blackout>("ball_blackout");
+    registry.add<level_blackout>("level_blackout");
+    registry.add<Level_Finish>("Level_Finish");
+    registry.add<sound_ball>("sound_ball");
+    registry.add<sound_kit>("sound_kit");
+    registry.add<sound_level>("sound_level");
+    registry.add<sound_save>("sound_save");
+    registry.add<sound_star>("sound_star");
+    registry.add<sound_star_save>("sound_star_save");
+    registry.add<sound_level_close>("sound_level_close");
     // Menus keep both bounds at 0; a level scrolls from 0 up to its finish.
     // The camera starts at 0 and first glides there, so 0 lies between them.
     registry.add<CameraController>("CameraController")

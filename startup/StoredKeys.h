@@ -14,6 +14,9 @@ inline constexpr const char* colorOn = "orvo_color_on";
 inline constexpr const char* kitBay = "orvo_kit_bay";
 // Star credits held between levels.
 inline constexpr const char* starBay = "orvo_star_bay";
+// The highest level number whose first win has paid its credits; a level at
+// or below it grants nothing again.
+inline constexpr const char* rewardLevel = "orvo_reward_level";
 // Scene index of the first level.
 inline constexpr const char* levelFirst = "orvo_level_first";
 // Scene index of the current level.
