@@ -29,6 +29,9 @@ shot() {   # file, scene, ticks, [input script]
     local args=(--software --no-links --lang en --seed 1 --fixed-dt 0.016666668 --size 450x800
                 --data-dir "$work/$file" --scene "$scene" --frames "$ticks" --screenshot "$out/$file.png")
     [ -n "$script" ] && args+=(--do "$script")
+    # Start-up first, so the store holds what a player's would: defaults, level 1 open.
+    "$bin" --software --no-links --seed 1 --fixed-dt 0.016666668 --size 450x800 --data-dir "$work/$file" \
+        --frames 3 >/dev/null
     "$bin" "${args[@]}"
     echo "screens: $out/$file.png"
 }
