@@ -90,8 +90,8 @@ public:
         field(rows);
         const int stars = level_.count(Cell::Kind::Star);
         if (level_.target > stars) {
-            fail(targetLine_, "target " + std::to_string(level_.target) + " but the field holds only "
-                                  + std::to_string(stars) + " stars: the level could never be won");
+            fail(targetLine_, "target " + std::to_string(level_.target) + " but the field holds only " +
+                                  std::to_string(stars) + " stars: the level could never be won");
         }
         return level_;
     }
@@ -108,8 +108,8 @@ private:
     {
         const auto v = wholeNumber(value);
         if (!v || *v < lo || *v > hi) {
-            fail(line, "`" + key + "` takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)
-                           + ", got \"" + value + "\"");
+            fail(line, "`" + key + "` takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                           ", got \"" + value + "\"");
         }
         return *v;
     }
@@ -196,7 +196,8 @@ private:
             const Line& r = rows[i];
             const auto close = r.text.find('|', 1);
             if (close == std::string::npos || close != static_cast<std::size_t>(kColumns) + 1) {
-                fail(r.number, "a row is " + std::to_string(kColumns) + " columns between two bars, like `|#   *   #|`");
+                fail(r.number,
+                     "a row is " + std::to_string(kColumns) + " columns between two bars, like `|#   *   #|`");
             }
             const std::string inner = r.text.substr(1, kColumns);
             const int y = top - static_cast<int>(i);
@@ -238,11 +239,15 @@ private:
         cell.line = line;
         switch (ch) {
         case ' ':
-        case '.': return;
-        case '#': break;
+        case '.':
+            return;
+        case '#':
+            break;
         case '1':
         case '2':
-        case '3': cell.touches = ch - '0'; break;
+        case '3':
+            cell.touches = ch - '0';
+            break;
         case 'a':
         case 'b':
         case 'c':
@@ -255,21 +260,27 @@ private:
             cell.touches = ch - 'A' + 1;
             cell.outInv = true;
             break;
-        case '*': cell.kind = Cell::Kind::Star; break;
-        case '+': cell.kind = Cell::Kind::Kit; break;
-        case '0': fail(line, "column " + std::to_string(column + 1) + ": a block that never breaks is `#`");
+        case '*':
+            cell.kind = Cell::Kind::Star;
+            break;
+        case '+':
+            cell.kind = Cell::Kind::Kit;
+            break;
+        case '0':
+            fail(line, "column " + std::to_string(column + 1) + ": a block that never breaks is `#`");
         case '4':
         case '5':
         case '6':
         case '7':
         case '8':
         case '9':
-            fail(line, "column " + std::to_string(column + 1) + ": a block breaks after 1 to 3 touches, not "
-                           + std::string(1, ch) + " (the game draws it invisible)");
-        case '=': fail(line, "column " + std::to_string(column + 1) + ": `=` belongs to the finish row on top");
+            fail(line, "column " + std::to_string(column + 1) + ": a block breaks after 1 to 3 touches, not " +
+                           std::string(1, ch) + " (the game draws it invisible)");
+        case '=':
+            fail(line, "column " + std::to_string(column + 1) + ": `=` belongs to the finish row on top");
         default:
-            fail(line, "column " + std::to_string(column + 1) + ": unknown mark '" + std::string(1, ch)
-                           + "' (known: # 1 2 3 a b c A B C * + and space)");
+            fail(line, "column " + std::to_string(column + 1) + ": unknown mark '" + std::string(1, ch) +
+                           "' (known: # 1 2 3 a b c A B C * + and space)");
         }
         level_.cells.push_back(cell);
     }
@@ -379,20 +390,21 @@ std::string sceneJson(const Level& level)
                                 {"text", {{"text", ""}, {"size", 0.4f}, {"align", "left"}}},
                                 {"color", "#f0a20200"}});
         }
-        objects.push_back({{"name", "Reward"},
-                           {"position", Json::array({0.0f, 0.0f, -6.0f})},
-                           {"behaviours",
-                            {{"level_reward", {{"reward_kit", level.rewardKit}, {"reward_star", level.rewardStar}}}}},
-                           {"children", children}});
+        objects.push_back(
+            {{"name", "Reward"},
+             {"position", Json::array({0.0f, 0.0f, -6.0f})},
+             {"behaviours", {{"level_reward", {{"reward_kit", level.rewardKit}, {"reward_star", level.rewardStar}}}}},
+             {"children", children}});
     }
     for (const Cell& c : level.cells) {
         switch (c.kind) {
         case Cell::Kind::Block:
-            objects.push_back({{"prefab", "block"},
-                               {"name", cellName("B", c)},
-                               {"position", position(c)},
-                               {"behaviours",
-                                {{"block", {{"bell_destroy", c.touches}, {"out_and", c.outAnd}, {"out_inv", c.outInv}}}}}});
+            objects.push_back(
+                {{"prefab", "block"},
+                 {"name", cellName("B", c)},
+                 {"position", position(c)},
+                 {"behaviours",
+                  {{"block", {{"bell_destroy", c.touches}, {"out_and", c.outAnd}, {"out_inv", c.outInv}}}}}});
             break;
         case Cell::Kind::Star:
             objects.push_back({{"prefab", "star"}, {"name", cellName("S", c)}, {"position", position(c)}});

@@ -19,20 +19,20 @@
 namespace levelfile {
 
 inline constexpr int kColumns = 9;
-inline constexpr float kColumnX0 = -2.0f;   // x of the first column
+inline constexpr float kColumnX0 = -2.0f; // x of the first column
 inline constexpr float kColumnStep = 0.5f;
 inline constexpr int kMaxRows = 1000;
-inline constexpr int kMaxReward = 9;        // credits one first win may grant, of each kind
+inline constexpr int kMaxReward = 9; // credits one first win may grant, of each kind
 
 struct Cell {
     enum class Kind { Block, Star, Kit };
     Kind kind = Kind::Block;
     int column = 0;
-    int row = 0;           // height above the bottom row
-    int touches = 0;       // blocks: 0 never breaks, else 1 to 3
-    bool outAnd = false;   // a broken block drifts on with the ball
-    bool outInv = false;   // a broken block drifts back against the ball
-    int line = 0;          // line of the file, for messages
+    int row = 0;         // height above the bottom row
+    int touches = 0;     // blocks: 0 never breaks, else 1 to 3
+    bool outAnd = false; // a broken block drifts on with the ball
+    bool outInv = false; // a broken block drifts back against the ball
+    int line = 0;        // line of the file, for messages
 
     float x() const { return kColumnX0 + kColumnStep * static_cast<float>(column); }
     float y() const { return static_cast<float>(row); }
@@ -42,10 +42,10 @@ struct Level {
     int target = 0;
     int colour = 0;
     bool multi = false;
-    int rewardKit = 0;     // save credits granted by the first win
-    int rewardStar = 0;    // star credits granted by the first win
-    std::string idea;      // what the level adds, for the level table
-    int finish = 0;        // height of the finish row
+    int rewardKit = 0;  // save credits granted by the first win
+    int rewardStar = 0; // star credits granted by the first win
+    std::string idea;   // what the level adds, for the level table
+    int finish = 0;     // height of the finish row
     std::vector<Cell> cells;
 
     int count(Cell::Kind kind) const;

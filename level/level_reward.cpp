@@ -54,8 +54,7 @@ void level_reward::onLateUpdate()
     // Under the panel, which hangs under the camera; the camera has placed
     // itself for this frame by now (it stands first in the scene).
     const engine::Vec3 p = object().position();
-    object().setPosition(
-        {p.x, CameraController::CameraController_cam_y + InfPanel::panel_y_targ - kBelowPanel, p.z});
+    object().setPosition({p.x, CameraController::CameraController_cam_y + InfPanel::panel_y_targ - kBelowPanel, p.z});
 }
 
 void level_reward::show(float alpha, float scale)

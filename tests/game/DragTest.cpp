@@ -4,6 +4,7 @@
 
 #include "GameFixture.h"
 #include "LevelGame.h"
+#include "SmallLevel.h"
 #include "engine/Camera.h"
 #include "input/CameraController.h"
 #include "level/Bort.h"
@@ -21,11 +22,12 @@ namespace {
 
 using gametest::kFirstLevel;
 
-// The first level from the real scene files, entered after start-up and the
-// menu as Play would enter it; everything below goes through the pointer.
+// The small test level, entered after start-up and the menu as Play would
+// enter it; everything below goes through the pointer.
 struct DragGame : Game {
     DragGame()
     {
+        gametest::useSmallLevel(platform);
         start();
         tick(2); // start-up writes the first-start values, then the menu
         runtime->loadScene(store.get(keys::level));

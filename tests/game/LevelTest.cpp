@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
+#include "SmallLevel.h"
 #include "input/CameraController.h"
 #include "level/GamePole.h"
 #include "level/Text_Level.h"
@@ -124,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Level, LevelConfig,
 TEST(LevelConfig, PublishedBeforeAnyFirstFrameAndResetWhenTheLevelGoes)
 {
     Game g;
+    gametest::useSmallLevel(g.platform);
     g.start();
     g.tick(2); // start-up, then the menu
     g.runtime->loadScene(kFirstLevel);
@@ -143,12 +145,13 @@ TEST(LevelConfig, PublishedBeforeAnyFirstFrameAndResetWhenTheLevelGoes)
 
 namespace {
 
-// Plays the first level from the real scene files. The camera's controller
-// is switched off and the camera moved by hand to steer the ball to a row of
-// the level; the drag itself is played in the end-to-end test.
+// Plays the small test level from the real furniture. The camera's
+// controller is switched off and the camera moved by hand to steer the ball
+// to a row of the level; the drag itself is played in the end-to-end test.
 struct Playthrough : Game {
     Playthrough()
     {
+        gametest::useSmallLevel(platform);
         start();
         tick(2); // start-up writes the first-start values, then the menu
     }

@@ -1,0 +1,120 @@
+// tivorra-bot: plays every level (or the ones named) with the level bot and
+// prints one line per level and the total. Exit code 0 when every level was
+// won, 1 when one was not, 2 for bad arguments.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/SceneLoader.h"
+#include "startup/SceneNames.h"
+#include "tools/bot/LevelBot.h"
+
+namespace {
+
+const char* kUsage = R"(usage: tivorra-bot [options]
+  --scenes DIR     scene data folder holding build.json (default: the game's own)
+  --level N        play level number N (repeatable; default: every level of the build list)
+  --dt SECONDS     frame time of every tick (default 1/60)
+  --verbose        one line per move on stderr
+)";
+
+constexpr int kFirstLevel = 6;
+
+// Levels are the build list's scenes from index 6 up to the finish scene.
+int levelCount(const std::string& scenesDir)
+{
+    std::ifstream in(scenesDir + "/build.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const engine::BuildList list = engine::parseBuildList(scenesDir + "/build.json", text.str());
+    int n = 0;
+    for (std::size_t i = kFirstLevel; i < list.scenes.size() && list.scenes[i].name != sceneNames::finish; ++i) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bot::BotOptions options;
+    options.scenesDir = TIVORRA_SCENES_DIR;
+    std::vector<int> levels;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            auto value = [&]() -> const std::string& {
+                if (i + 1 >= args.size()) {
+                    throw std::invalid_argument(a + " needs a value");
+                }
+                return args[++i];
+            };
+            if (a == "--scenes") {
+                options.scenesDir = value();
+            } else if (a == "--level") {
+                levels.push_back(std::stoi(value()));
+            } else if (a == "--dt") {
+                options.dt = std::stof(value());
+            } else if (a == "--verbose") {
+                options.verbose = true;
+            } else if (a == "--help") {
+                std::cout << kUsage;
+                return 0;
+            } else {
+                throw std::invalid_argument("unknown option " + a);
+            }
+        }
+        if (!(options.dt > 0.0f && options.dt <= 0.1f)) {
+            throw std::invalid_argument("--dt takes a frame time above 0 and at most 0.1 s");
+        }
+        if (levels.empty()) {
+            for (int n = 1, count = levelCount(options.scenesDir); n <= count; ++n) {
+                levels.push_back(n);
+            }
+        }
+    } catch (const engine::SceneError& e) {
+        std::cerr << "tivorra-bot: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "tivorra-bot: " << e.what() << '\n' << kUsage;
+        return 2;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    int won = 0;
+    float played = 0.0f;
+    for (const int n : levels) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bot::LevelResult r = bot::playLevel(options, n);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        won += r.won ? 1 : 0;
+        played += r.seconds;
+        char line[256];
+        if (r.won) {
+            std::snprintf(line, sizeof line,
+                          "level %2d  won   %5.1f s played  stars %d/%d  saves %d  attempts %d  moves %2d  "
+                          "timed %d  tightest %2d ticks  (%.2f s)",
+                          n, static_cast<double>(r.seconds), r.stars, r.target, r.saves, r.attempts, r.moves, r.timed,
+                          r.tightest, took);
+        } else {
+            std::snprintf(line, sizeof line, "level %2d  NOT WON: %s  (%d attempts, %.2f s)", n, r.note.c_str(),
+                          r.attempts, took);
+        }
+        std::cout << line;
+        if (r.mismatches > 0) {
+            // The bot's forecast and the game parted ways: a fault in one of the two.
+            std::cout << "  (" << r.mismatches << " ticks not as foreseen)";
+        }
+        std::cout << std::endl;
+    }
+    const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d of %zu levels won, %.1f s of play; the bot took %.2f s\n", won, levels.size(),
+                static_cast<double>(played), all);
+    return won == static_cast<int>(levels.size()) ? 0 : 1;
+}
