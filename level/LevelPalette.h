@@ -1,7 +1,6 @@
 // The level palette: the colour numbers a level may give its blocks and its
 // background, index 0 black and 1 to 7 the seven block colours, each as red,
-// green and blue. The blocks keep the same table in block.cpp; the
-// background-line tests check that the two agree.
+// green and blue. Blocks and background lines both colour from it.
 #pragma once
 
 namespace levelPalette {

@@ -6,23 +6,13 @@
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "level/GamePole.h"
+#include "level/LevelPalette.h"
 #include "level/Tags.h"
 #include "level/bell.h"
 #include "level/block_finish.h"
 #include "startup/StoredKeys.h"
 
 namespace {
-
-constexpr float palette[8][3] = {
-    {0.0f, 0.0f, 0.0f},
-    {0.03246468f, 0.6784314f, 0.007843127f},
-    {0.6690993f, 0.6792453f, 0.009611944f},
-    {0.007843127f, 0.6648791f, 0.6784314f},
-    {0.007843127f, 0.08335766f, 0.6784314f},
-    {0.4727797f, 0.007843127f, 0.6784314f},
-    {0.6784314f, 0.0902192f, 0.007843127f},
-    {0.6784314f, 0.007843127f, 0.2206824f},
-};
 
 // Alpha by touches left; 0 is a block that never breaks.
 constexpr float alphaByTouchesLeft[4] = {0.95f, 0.4f, 0.65f, 0.8f};
@@ -58,7 +48,7 @@ void block::onStart()
 
     colorb = Rgb{};
     if (n_color >= 0 && n_color <= 7) {
-        colorb = Rgb{palette[n_color][0], palette[n_color][1], palette[n_color][2]};
+        colorb = Rgb{levelPalette::colors[n_color][0], levelPalette::colors[n_color][1], levelPalette::colors[n_color][2]};
     }
 
     if (colorMode == 2) {
