@@ -11,6 +11,7 @@
 
 #include "GameFixture.h"
 #include "LevelGame.h"
+#include "tests/common/LayoutEstimate.h"
 #include "engine/Camera.h"
 #include "input/PressButton.h"
 #include "level/InfPanel.h"
@@ -19,65 +20,15 @@
 
 namespace {
 
+using layout::Box;
+using layout::bounds;
+using layout::textSize;
+
 constexpr float kThumb = 0.75f; // world units: about 10 mm on a phone five units wide
 
 const engine::Vec2 kScreens[] = {{1080, 1920}, {1080, 2340}, {1080, 2520}, {1536, 2048}};
 const char* const kLanguages[] = {"en", "ru", "es", "pt", "fr", "it", "de"};
 
-// Estimated advance of one character in line heights: capitals wide, a few
-// letters narrow, the rest in between.
-float advance(char32_t c)
-{
-    if (c == U' ' || c == U'i' || c == U'l' || c == U'I' || c == U'.' || c == U',' || c == U'!') {
-        return 0.37f;
-    }
-    if ((c >= U'A' && c <= U'Z') || (c >= 0x410 && c <= 0x42F) || (c >= 0xC0 && c <= 0xDE) || c == U'm' || c == U'w') {
-        return 0.8f;
-    }
-    return 0.68f;
-}
-
-engine::Vec2 textSize(const engine::TextLabel& t)
-{
-    float widest = 0.0f;
-    float line = 0.0f;
-    int lines = 1;
-    for (std::size_t i = 0; i < t.text.size();) {
-        const auto b = static_cast<unsigned char>(t.text[i]);
-        const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        char32_t c = len == 1 ? b : (b & (0x7Fu >> len));
-        for (std::size_t k = 1; k < len && i + k < t.text.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(t.text[i + k]) & 0x3Fu);
-        }
-        i += len;
-        if (c == U'\n') {
-            widest = std::max(widest, line);
-            line = 0.0f;
-            ++lines;
-        } else {
-            line += advance(c) * t.size;
-        }
-    }
-    return {std::max(widest, line), t.size * static_cast<float>(lines)};
-}
-
-struct Box {
-    float left, right, bottom, top;
-};
-
-Box bounds(const engine::Object& o)
-{
-    const engine::Object::World w = o.world();
-    const engine::Drawable& d = o.drawable();
-    engine::Vec2 half =
-        d.isText() ? engine::Vec2{0.5f * textSize(d.text).x, 0.5f * textSize(d.text).y} : d.halfExtents();
-    half = {std::fabs(half.x * w.scale.x), std::fabs(half.y * w.scale.y)};
-    if (w.rotation != 0.0f) {
-        const float r = std::sqrt(half.x * half.x + half.y * half.y);
-        half = {r, r};
-    }
-    return {w.position.x - half.x, w.position.x + half.x, w.position.y - half.y, w.position.y + half.y};
-}
 
 const engine::Object* buttonOf(const engine::Object& o)
 {
