@@ -530,6 +530,10 @@ int App::finish()
         out_ << "stats: cpu per frame mean " << stats_.meanCpuMs() << " ms, p99 " << stats_.percentileCpuMs(0.99)
              << " ms, max " << stats_.percentileCpuMs(1.0) << " ms (main thread, pacing excluded)\n";
         out_ << "stats: text textures " << text_->textureCount() << " alive, " << text_->texturesMade() << " made\n";
+        if (const SpriteCache* sprites = painter_->cache()) {
+            out_ << "stats: sprite textures " << sprites->textureCount() << " alive, " << sprites->texturesMade()
+                 << " made, " << sprites->pixels() << " pixels\n";
+        }
         out_.flags(flags);
     }
     return exitCode_;

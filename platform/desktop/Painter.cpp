@@ -1,7 +1,9 @@
 #include "platform/desktop/Painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace desktop {
@@ -24,15 +26,25 @@ void Painter::paint(const engine::DrawList& list, const Projection& base)
         if (item.drawable->isText()) {
             flush();
             drawText(item, projection);
-        } else if (!fillUpright(item, projection)) {
-            tessellate(item, projection, mesh_);
-            if (mode_ == Mode::PerSprite) {
-                flush();
-            }
+            continue;
+        }
+        if (mode_ == Mode::PerSprite && drawCached(item, projection)) {
+            continue;
+        }
+        if (const std::optional<Upright> u = upright(item, projection)) {
+            drawUpright(item, *u, projection, 0, 0);
+            continue;
+        }
+        tessellate(item, projection, mesh_);
+        if (mode_ == Mode::PerSprite) {
+            flush();
         }
     }
     flush();
     text_.endFrame();
+    if (cache_) {
+        cache_->endFrame();
+    }
 }
 
 Painter::Mode Painter::modeFor(SDL_Renderer* renderer)
@@ -82,7 +94,8 @@ void Painter::flush()
         ++batches_;
     }
     if (!soft_.empty()) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        // A bake keeps the fringe's own alpha for the copy to blend later.
+        SDL_SetRenderDrawBlendMode(renderer_, baking_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer_, nullptr, mesh_.vertices.data(), count, soft_.data(), static_cast<int>(soft_.size()));
         ++batches_;
     }
@@ -96,31 +109,32 @@ void Painter::fill(const SDL_Rect& r, SDL_Color c)
         return;
     }
     // Opaque fills replace the pixels outright: the software renderer's fastest path.
-    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 || baking_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer_, &r);
 }
 
-bool Painter::fillUpright(const engine::DrawItem& item, const Projection& projection)
+std::optional<Painter::Upright> Painter::upright(const engine::DrawItem& item, const Projection& projection) const
 {
     const engine::Drawable& d = *item.drawable;
     const engine::SpriteShape shape = d.sprite.shape;
     const bool rounded = shape == engine::SpriteShape::RoundRect && mode_ == Mode::PerSprite;
     if (shape != engine::SpriteShape::Rect && shape != engine::SpriteShape::Gradient && !rounded) {
-        return false;
+        return std::nullopt;
     }
     // Gradients run top to bottom, so they take this path only when the
     // turn keeps them vertical; rectangles at any quarter turn.
     const float halves = item.rotation / 180.0f;
     const float quarters = item.rotation / 90.0f;
-    const bool upright = shape == engine::SpriteShape::Gradient ? halves == std::round(halves)
-                                                                : quarters == std::round(quarters);
-    if (!std::isfinite(item.rotation) || !upright) {
-        return false;
+    const bool isUpright = shape == engine::SpriteShape::Gradient ? halves == std::round(halves)
+                                                                  : quarters == std::round(quarters);
+    if (!std::isfinite(item.rotation) || !isUpright) {
+        return std::nullopt;
     }
+    Upright u;
     if (!std::isfinite(item.position.x) || !std::isfinite(item.position.y) || !std::isfinite(item.scale.x)
         || !std::isfinite(item.scale.y) || !std::isfinite(d.sprite.size.x) || !std::isfinite(d.sprite.size.y)) {
-        return true;   // nothing sensible to draw
+        return u;   // nothing sensible to draw
     }
     // The top edge (where `color` is) and the bottom edge, turned and projected.
     const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
@@ -131,71 +145,83 @@ bool Painter::fillUpright(const engine::DrawItem& item, const Projection& projec
     auto corner = [&](float x, float y) {
         return projection.toPixels({item.position.x + x * c - y * s, item.position.y + x * s + y * c});
     };
-    const SDL_FPoint a = corner(-hx, hy);    // top-left of the sprite's own frame
-    const SDL_FPoint b = corner(hx, -hy);    // bottom-right
+    u.a = corner(-hx, hy);    // top-left of the sprite's own frame
+    u.b = corner(hx, -hy);    // bottom-right
     const float limit = 1e7f;
-    const float x0 = std::clamp(std::min(a.x, b.x), -1.0f, projection.output.x + 1.0f);
-    const float x1 = std::clamp(std::max(a.x, b.x), -1.0f, projection.output.x + 1.0f);
-    const float y0 = std::clamp(std::min(a.y, b.y), -limit, limit);
-    const float y1 = std::clamp(std::max(a.y, b.y), -limit, limit);
-    const int left = static_cast<int>(std::lround(x0));
-    const int right = static_cast<int>(std::lround(x1));
-    const int top = std::max(0, static_cast<int>(std::lround(y0)));
-    const int bottom = std::min(static_cast<int>(projection.output.y), static_cast<int>(std::lround(y1)));
-    if (right <= left || bottom <= top) {
-        return true;
+    const float xLow = std::min(u.a.x, u.b.x);
+    const float xHigh = std::max(u.a.x, u.b.x);
+    const float yLow = std::min(u.a.y, u.b.y);
+    const float yHigh = std::max(u.a.y, u.b.y);
+    u.x0 = std::clamp(xLow, -1.0f, projection.output.x + 1.0f);
+    u.x1 = std::clamp(xHigh, -1.0f, projection.output.x + 1.0f);
+    u.y0 = std::clamp(yLow, -limit, limit);
+    u.y1 = std::clamp(yHigh, -limit, limit);
+    u.clamped = u.x0 != xLow || u.x1 != xHigh || u.y0 != yLow || u.y1 != yHigh;
+    u.left = static_cast<int>(std::lround(u.x0));
+    u.right = static_cast<int>(std::lround(u.x1));
+    u.top = std::max(0, static_cast<int>(std::lround(u.y0)));
+    u.bottom = std::min(static_cast<int>(projection.output.y), static_cast<int>(std::lround(u.y1)));
+    u.across = std::fmod(std::fabs(quarters), 2.0f) == 1.0f;
+    return u;
+}
+
+void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const Projection& projection, int dx,
+                          int dy)
+{
+    if (u.right <= u.left || u.bottom <= u.top) {
+        return;
     }
+    const engine::Drawable& d = *item.drawable;
+    const engine::SpriteShape shape = d.sprite.shape;
     const SDL_Color from = toSdl(d.color);
-    if (rounded) {
+    if (shape == engine::SpriteShape::RoundRect) {
         if (from.a == 0) {
-            return true;
+            return;
         }
         // Corner radii in pixels, across and down the screen.
         const engine::Vec2 ppu = projection.pixelsPerUnit();
-        const bool across = std::fmod(std::fabs(quarters), 2.0f) == 1.0f;
         const float r = std::max(d.sprite.radius, 0.0f);
-        float rx = r * std::fabs(across ? item.scale.y : item.scale.x) * ppu.x;
-        float ry = r * std::fabs(across ? item.scale.x : item.scale.y) * ppu.y;
-        const int l = static_cast<int>(std::lround(x0));
-        const int t = static_cast<int>(std::lround(y0));
-        rx = std::min(rx, 0.5f * static_cast<float>(right - l));
-        ry = std::min(ry, 0.5f * static_cast<float>(static_cast<int>(std::lround(y1)) - t));
+        float rx = r * std::fabs(u.across ? item.scale.y : item.scale.x) * ppu.x;
+        float ry = r * std::fabs(u.across ? item.scale.x : item.scale.y) * ppu.y;
+        const int t = static_cast<int>(std::lround(u.y0));
+        const int b = static_cast<int>(std::lround(u.y1));
+        rx = std::min(rx, 0.5f * static_cast<float>(u.right - u.left));
+        ry = std::min(ry, 0.5f * static_cast<float>(b - t));
         flush();
-        roundRect(l, t, right, static_cast<int>(std::lround(y1)), rx, ry, from);
-        return true;
+        roundRect(u.left - dx, t - dy, u.right - dx, b - dy, rx, ry, from);
+        return;
     }
     if (shape == engine::SpriteShape::Rect) {
         flush();
-        fill(SDL_Rect{left, top, right - left, bottom - top}, from);
+        fill(SDL_Rect{u.left - dx, u.top - dy, u.right - u.left, u.bottom - u.top}, from);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        return true;
+        return;
     }
     // Rows are coloured by where their centre falls between the two edges;
     // rows of the same 8-bit colour merge into one band.
     const engine::Color& ct = d.color;
     const engine::Color& cb = d.sprite.bottom;
-    const float span = b.y - a.y;   // negative when the picture is upside down
+    const float span = u.b.y - u.a.y;   // negative when the picture is upside down
     flush();
-    int bandTop = top;
+    int bandTop = u.top;
     SDL_Color bandColor{};
-    for (int row = top; row <= bottom; ++row) {
+    for (int row = u.top; row <= u.bottom; ++row) {
         SDL_Color rc{};
-        if (row < bottom) {
-            float t = span != 0.0f ? (static_cast<float>(row) + 0.5f - a.y) / span : 0.0f;
+        if (row < u.bottom) {
+            float t = span != 0.0f ? (static_cast<float>(row) + 0.5f - u.a.y) / span : 0.0f;
             t = std::clamp(t, 0.0f, 1.0f);
             rc = toSdl({ct.r + (cb.r - ct.r) * t, ct.g + (cb.g - ct.g) * t, ct.b + (cb.b - ct.b) * t,
                         ct.a + (cb.a - ct.a) * t});
         }
-        const bool same = row > top && row < bottom && rc.r == bandColor.r && rc.g == bandColor.g
+        const bool same = row > u.top && row < u.bottom && rc.r == bandColor.r && rc.g == bandColor.g
             && rc.b == bandColor.b && rc.a == bandColor.a;
-        if (row > top && !same) {
-            fill(SDL_Rect{left, bandTop, right - left, row - bandTop}, bandColor);
+        if (row > u.top && !same) {
+            fill(SDL_Rect{u.left - dx, bandTop - dy, u.right - u.left, row - bandTop}, bandColor);
             bandTop = row;
         }
         bandColor = rc;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    return true;
 }
 
 void Painter::roundRect(int x0, int y0, int x1, int y1, float rx, float ry, SDL_Color c)
@@ -248,6 +274,243 @@ void Painter::roundRect(int x0, int y0, int x1, int y1, float rx, float ry, SDL_
     flush();
 }
 
+namespace {
+
+std::uint32_t pack(SDL_Color c)
+{
+    return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16
+        | static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+// Pixel measures that carry rounding from the sprite's position are keyed
+// to a 64th of a pixel, so a sprite that moves with the view keeps its key.
+std::uint32_t fine(float v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 64.0f))); }
+
+} // namespace
+
+bool Painter::spriteKey(const engine::DrawItem& item, const Projection& projection, const Upright* u,
+                        SpriteKey& key) const
+{
+    const engine::Drawable& d = *item.drawable;
+    const engine::Sprite& s = d.sprite;
+    auto& w = key.words;
+    w[1] = pack(toSdl(d.color));
+    if (u != nullptr) {
+        if (s.shape == engine::SpriteShape::Rect || u->right <= u->left || u->bottom <= u->top) {
+            return false;   // filled rectangles already cost next to nothing
+        }
+        if (s.shape == engine::SpriteShape::RoundRect) {
+            // Cut off by the clamp, the bake would miss the part beyond it.
+            if (u->clamped) {
+                return false;
+            }
+            const engine::Vec2 ppu = projection.pixelsPerUnit();
+            w[0] = 1;
+            w[2] = fine(u->x1 - u->x0);
+            w[3] = fine(u->y1 - u->y0);
+            w[4] = bits(s.radius);
+            w[5] = bits(u->across ? item.scale.y : item.scale.x);
+            w[6] = bits(u->across ? item.scale.x : item.scale.y);
+            w[7] = bits(ppu.x);
+            w[8] = bits(ppu.y);
+            w[9] = bits(fringe_);
+            return true;
+        }
+        // A gradient is baked as the part of it on screen, so it is keyed by
+        // where it stands: one that moves over the screen is never steady.
+        w[0] = 2;
+        w[2] = pack(toSdl(s.bottom));
+        w[3] = static_cast<std::uint32_t>(u->left);
+        w[4] = static_cast<std::uint32_t>(u->right);
+        w[5] = static_cast<std::uint32_t>(u->top);
+        w[6] = static_cast<std::uint32_t>(u->bottom);
+        w[7] = fine(u->a.y);
+        w[8] = fine(u->b.y - u->a.y);
+        return true;
+    }
+    const engine::Vec2 ppu = projection.pixelsPerUnit();
+    w[0] = 3 + static_cast<std::uint32_t>(s.shape) * 2 + (projection.upsideDown ? 1 : 0);
+    w[2] = s.shape == engine::SpriteShape::Gradient ? pack(toSdl(s.bottom)) : 0;
+    w[3] = bits(s.size.x);
+    w[4] = bits(s.size.y);
+    w[5] = bits(item.scale.x);
+    w[6] = bits(item.scale.y);
+    w[7] = bits(item.rotation);
+    w[8] = bits(ppu.x);
+    w[9] = bits(ppu.y);
+    w[10] = bits(fringe_);
+    w[11] = s.shape == engine::SpriteShape::RoundRect ? bits(s.radius) : 0;
+    w[12] = s.shape == engine::SpriteShape::Ring ? bits(s.thickness) : 0;
+    if (s.shape == engine::SpriteShape::Polygon) {
+        std::uint64_t h = 14695981039346656037ULL ^ s.points.size();
+        for (const engine::Vec2& p : s.points) {
+            for (float v : {p.x, p.y}) {
+                h = (h ^ bits(v)) * 1099511628211ULL;
+            }
+        }
+        w[13] = static_cast<std::uint32_t>(h);
+        w[12] = static_cast<std::uint32_t>(h >> 32);
+    }
+    return true;
+}
+
+bool Painter::drawCached(const engine::DrawItem& item, const Projection& projection)
+{
+    if (!cache_ || !cache_->usable()) {
+        return false;
+    }
+    const std::optional<Upright> u = upright(item, projection);
+    SpriteKey key;
+    if (!spriteKey(item, projection, u ? &*u : nullptr, key)) {
+        return false;
+    }
+    const SDL_FPoint centre = projection.toPixels(item.position);
+    const float far = 1e6f;
+    if (!(std::fabs(centre.x) < far) || !(std::fabs(centre.y) < far)) {
+        return false;
+    }
+    if (const SpriteCache::Entry* e = cache_->find(key)) {
+        copy(*e, centre);
+        return true;
+    }
+    if (!cache_->steady(key)) {
+        return false;
+    }
+    // The bake's box in output pixels, with room for the fringe.
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (u) {
+        // A gradient fills its box exactly; a round rectangle's corners fade out past it.
+        const bool gradient = item.drawable->sprite.shape == engine::SpriteShape::Gradient;
+        const int pad = gradient ? 0 : static_cast<int>(std::ceil(fringe_)) + 1;
+        x0 = u->left - pad;
+        x1 = u->right + pad;
+        y0 = (gradient ? u->top : static_cast<int>(std::lround(u->y0))) - pad;
+        y1 = (gradient ? u->bottom : static_cast<int>(std::lround(u->y1))) + pad;
+    } else {
+        mesh_.clear();
+        tessellate(item, projection, mesh_, false);
+        if (mesh_.indices.empty()) {
+            mesh_.clear();
+            return true;   // nothing to draw, as the direct path would find
+        }
+        float lx = mesh_.vertices.front().position.x;
+        float hx = lx;
+        float ly = mesh_.vertices.front().position.y;
+        float hy = ly;
+        for (const SDL_Vertex& v : mesh_.vertices) {
+            lx = std::min(lx, v.position.x);
+            hx = std::max(hx, v.position.x);
+            ly = std::min(ly, v.position.y);
+            hy = std::max(hy, v.position.y);
+        }
+        if (!(hx - lx < 4096.0f) || !(hy - ly < 4096.0f) || !(std::fabs(lx) < far) || !(std::fabs(ly) < far)) {
+            mesh_.clear();
+            return false;
+        }
+        x0 = static_cast<int>(std::floor(lx)) - 1;
+        y0 = static_cast<int>(std::floor(ly)) - 1;
+        x1 = static_cast<int>(std::ceil(hx)) + 1;
+        y1 = static_cast<int>(std::ceil(hy)) + 1;
+    }
+    // An opaque gradient fills its whole box.
+    const engine::Drawable& d = *item.drawable;
+    const bool opaque = u && d.sprite.shape == engine::SpriteShape::Gradient && toSdl(d.color).a == 255
+        && toSdl(d.sprite.bottom).a == 255;
+    SpriteCache::Entry* e = cache_->create(
+        key, x1 - x0, y1 - y0, SDL_FPoint{centre.x - static_cast<float>(x0), centre.y - static_cast<float>(y0)}, opaque);
+    SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
+    if (e == nullptr || SDL_SetRenderTarget(renderer_, e->texture) != 0) {
+        if (e != nullptr) {
+            cache_->drop(key);
+        }
+        mesh_.clear();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    baking_ = true;
+    if (u) {
+        drawUpright(item, *u, projection, x0, y0);
+    } else {
+        for (SDL_Vertex& v : mesh_.vertices) {
+            v.position.x -= static_cast<float>(x0);
+            v.position.y -= static_cast<float>(y0);
+        }
+    }
+    flush();
+    baking_ = false;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    copy(*e, centre);
+    return true;
+}
+
+void Painter::copy(const SpriteCache::Entry& e, SDL_FPoint centre)
+{
+    flush();
+    const SDL_Rect dst{static_cast<int>(std::lround(centre.x - e.anchor.x)),
+                       static_cast<int>(std::lround(centre.y - e.anchor.y)), e.width, e.height};
+    SDL_RenderCopy(renderer_, e.texture, nullptr, &dst);
+}
+
+bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at)
+{
+    // White text is copied as it is; a colour costs SDL's software blitter
+    // several times more per pixel than a plain blend, so it is baked in.
+    if (!cache_ || !cache_->usable() || (color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255)) {
+        return false;
+    }
+    SpriteKey key;
+    auto& w = key.words;
+    w[0] = 100;
+    w[1] = pack(color);
+    w[2] = static_cast<std::uint32_t>(label.pixelSize);
+    w[3] = static_cast<std::uint32_t>(text.align);
+    w[4] = static_cast<std::uint32_t>(label.width);
+    w[5] = static_cast<std::uint32_t>(label.height);
+    std::uint64_t h = 14695981039346656037ULL;
+    for (unsigned char ch : text.text) {
+        h = (h ^ ch) * 1099511628211ULL;
+    }
+    w[6] = static_cast<std::uint32_t>(h);
+    w[7] = static_cast<std::uint32_t>(h >> 32);
+    w[8] = static_cast<std::uint32_t>(text.text.size());
+    if (const SpriteCache::Entry* e = cache_->find(key)) {
+        copy(*e, at);
+        return true;
+    }
+    if (!cache_->steady(key)) {
+        return false;
+    }
+    SpriteCache::Entry* e = cache_->create(key, label.width, label.height, SDL_FPoint{0.0f, 0.0f});
+    SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
+    if (e == nullptr || SDL_SetRenderTarget(renderer_, e->texture) != 0) {
+        if (e != nullptr) {
+            cache_->drop(key);
+        }
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Without blending the copy keeps the glyphs' own alpha, times the colour's.
+    SDL_SetTextureColorMod(label.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(label.texture, color.a);
+    SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, label.texture, nullptr, nullptr);
+    SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    copy(*e, at);
+    return true;
+}
+
 void Painter::drawText(const engine::DrawItem& item, const Projection& projection)
 {
     const engine::Drawable& d = *item.drawable;
@@ -298,6 +561,11 @@ void Painter::drawText(const engine::DrawItem& item, const Projection& projectio
         dst.y = std::round(dst.y);
         dst.w = static_cast<float>(label->width);
         dst.h = static_cast<float>(label->height);
+    }
+    const bool plain = angle == 0.0f && flip == SDL_FLIP_NONE && dst.w == static_cast<float>(label->width)
+        && dst.h == static_cast<float>(label->height);
+    if (plain && copyText(d.text, *label, color, SDL_FPoint{dst.x, dst.y})) {
+        return;
     }
     SDL_SetTextureColorMod(label->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(label->texture, color.a);

@@ -12,7 +12,10 @@
 // software rasterizer blends a triangle through a scratch surface the size
 // of its bounding box, which made blended batches its slowest path. For the
 // same reason an upright round rectangle (panels, buttons, blocks) is filled
-// there as three rectangles and four small corner fans.
+// there as three rectangles and four small corner fans. And a sprite that
+// looks the same as in the last frame is baked into a texture once and then
+// copied (see SpriteCache), which is what keeps a level within its frame
+// budget there.
 //
 // A label's line height is its size in world units times its vertical scale.
 // Its alignment also anchors it: a left-aligned label's block starts at the
@@ -21,12 +24,15 @@
 // follow the same alignment.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
 
 #include "engine/Drawable.h"
 #include "platform/desktop/Shapes.h"
+#include "platform/desktop/SpriteCache.h"
 #include "platform/desktop/TextCache.h"
 
 namespace desktop {
@@ -40,6 +46,9 @@ public:
     Painter(SDL_Renderer* renderer, TextCache& text, Mode mode = Mode::Batched)
         : renderer_(renderer), text_(text), mode_(mode)
     {
+        if (mode_ == Mode::PerSprite) {
+            cache_ = std::make_unique<SpriteCache>(renderer_);
+        }
     }
     // PerSprite for the software renderer, Batched for the others.
     static Mode modeFor(SDL_Renderer* renderer);
@@ -52,12 +61,35 @@ public:
 
     // SDL_RenderGeometry calls made by the last paint(), for the batching test.
     int batches() const { return batches_; }
+    // The baked sprites (software renderer only; nullptr otherwise).
+    const SpriteCache* cache() const { return cache_.get(); }
 
 private:
+    // An upright sprite's box in output pixels: x clamped to just past the
+    // output, y to far above and below it; the filled rows clipped to it.
+    struct Upright {
+        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        int left = 0, right = 0, top = 0, bottom = 0;
+        SDL_FPoint a{}, b{};     // the top-left and bottom-right of the sprite's own frame
+        bool across = false;     // a quarter turn: the corner radii swap axes
+        bool clamped = false;    // part of it lies beyond the clamp
+    };
+
     void flush();
     void drawText(const engine::DrawItem& item, const Projection& projection);
-    // Upright Rect and Gradient sprites; false when the item needs triangles.
-    bool fillUpright(const engine::DrawItem& item, const Projection& projection);
+    // Upright Rect and Gradient sprites (and RoundRect on the software
+    // renderer); nullopt when the item needs triangles.
+    std::optional<Upright> upright(const engine::DrawItem& item, const Projection& projection) const;
+    // Fills an upright sprite, shifted by (-dx, -dy) pixels.
+    void drawUpright(const engine::DrawItem& item, const Upright& u, const Projection& projection, int dx, int dy);
+    // Copies the sprite from the cache, baking it first when it is steady;
+    // false when the caller must draw it directly.
+    bool drawCached(const engine::DrawItem& item, const Projection& projection);
+    bool spriteKey(const engine::DrawItem& item, const Projection& projection, const Upright* u, SpriteKey& key) const;
+    void copy(const SpriteCache::Entry& e, SDL_FPoint centre);
+    // An upright label at its own size, in its colour from the cache; false
+    // when the caller must draw it directly.
+    bool copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at);
     void fill(const SDL_Rect& r, SDL_Color c);
     void roundRect(int x0, int y0, int x1, int y1, float rx, float ry, SDL_Color c);
 
@@ -68,6 +100,8 @@ private:
     Mesh mesh_;
     std::vector<int> soft_;
     int batches_ = 0;
+    std::unique_ptr<SpriteCache> cache_;
+    bool baking_ = false;   // drawing into a bake: every pixel keeps its own alpha
 };
 
 } // namespace desktop

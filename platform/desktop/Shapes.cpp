@@ -484,11 +484,13 @@ void tessellateShape(const engine::DrawItem& item, const Projection& proj, Mesh&
 
 } // namespace
 
-void tessellate(const engine::DrawItem& item, const Projection& proj, Mesh& out)
+void tessellate(const engine::DrawItem& item, const Projection& proj, Mesh& out, bool clip)
 {
     const std::size_t first = out.indices.size();
     tessellateShape(item, proj, out);
-    clipToGuard(out, first, proj.output);
+    if (clip) {
+        clipToGuard(out, first, proj.output);
+    }
 }
 
 } // namespace desktop

@@ -49,8 +49,10 @@ struct Mesh {
 };
 
 // Appends the triangles of one sprite item. Text items, empty sizes, zero
-// scales and non-finite transforms add nothing.
-void tessellate(const engine::DrawItem& item, const Projection& projection, Mesh& out);
+// scales and non-finite transforms add nothing. Triangles reaching far past
+// the output are clipped to a guard box round it, unless `clip` is false (for
+// a bake into a texture of the sprite's own size).
+void tessellate(const engine::DrawItem& item, const Projection& projection, Mesh& out, bool clip = true);
 
 // Triangulates a simple polygon outline (either winding) into index triples
 // by ear clipping; an outline that is not simple (it crosses itself) falls

@@ -211,6 +211,129 @@ TEST_F(DesktopCanvas, TheSoftwarePathPaintsLikeTheBatchedOneWithNoSeams)
     }
 }
 
+// The software path bakes steady sprites into textures from the second
+// frame on; the copies must look like the sprites drawn directly.
+class BakedCanvas : public DesktopCanvas {
+protected:
+    std::vector<Rgba> grab() const
+    {
+        std::vector<Uint8> raw(static_cast<std::size_t>(kW * kH * 4));
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, raw.data(), kW * 4);
+        std::vector<Rgba> px;
+        for (std::size_t i = 0; i < raw.size(); i += 4) {
+            px.push_back({raw[i], raw[i + 1], raw[i + 2], raw[i + 3]});
+        }
+        return px;
+    }
+    // The largest channel difference between two pictures, and where.
+    static std::pair<int, std::string> worst(const std::vector<Rgba>& a, const std::vector<Rgba>& b)
+    {
+        int most = 0;
+        std::string where;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const int d = distance(a[i], b[i]);
+            if (d > most) {
+                most = d;
+                where = std::to_string(i % kW) + "," + std::to_string(i / kW);
+            }
+        }
+        return {most, where};
+    }
+    static Drawable shape(engine::SpriteShape s, engine::Color c, engine::Vec2 size)
+    {
+        Drawable d = rect(c, size);
+        d.sprite.shape = s;
+        return d;
+    }
+};
+
+TEST_F(BakedCanvas, SteadySpritesAreBakedOnceAndCopiedAsTheyWereDrawn)
+{
+    using engine::SpriteShape;
+    Drawable panel = shape(SpriteShape::RoundRect, {0.1f, 0.2f, 0.6f, 0.55f}, {6.0f, 3.0f});
+    panel.sprite.radius = 0.8f;
+    Drawable edge = panel;   // hangs off the left of the view: drawn directly
+    edge.color = {0.9f, 0.4f, 0.1f, 1.0f};
+    Drawable line = shape(SpriteShape::RoundRect, {0.5f, 0.55f, 0.6f, 1.0f}, {4.0f, 0.4f});
+    line.sprite.radius = 0.2f;
+    const Drawable circle = shape(SpriteShape::Circle, {0.2f, 0.7f, 0.3f, 1.0f}, {2.0f, 2.0f});
+    const Drawable star = shape(SpriteShape::Star, {0.95f, 0.7f, 0.1f, 0.9f}, {3.0f, 3.0f});
+    Drawable ring = shape(SpriteShape::Ring, {0.3f, 0.3f, 0.4f, 1.0f}, {2.5f, 2.5f});
+    ring.sprite.thickness = 0.3f;
+    Drawable lock = shape(SpriteShape::Polygon, {0.4f, 0.1f, 0.5f, 1.0f}, {1.0f, 1.0f});
+    lock.sprite.points = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {0.0f, 0.2f}, {-1.0f, 1.0f}};
+    Drawable shade = shape(SpriteShape::Gradient, {0.95f, 0.95f, 0.97f, 1.0f}, {10.0f, 3.0f});
+    shade.sprite.bottom = {0.95f, 0.95f, 0.97f, 0.0f};
+    Drawable caption = label("Go 12", 2.0f);   // 18 px: a whole pixel size is copied as it is
+    caption.color = {0.8f, 0.1f, 0.2f, 0.9f};
+    const DrawList list{
+        DrawItem{&panel, {0.3f, 5.1f}, {1, 1}, 0, 0},     DrawItem{&edge, {-5.5f, 1.0f}, {1, 1}, 0, 0},
+        DrawItem{&line, {1.0f, 2.0f}, {1, 1}, -25, 0},    DrawItem{&circle, {-2.2f, -1.3f}, {1, 1}, 0, 0},
+        DrawItem{&star, {2.0f, -1.0f}, {1, 1}, 10, 0},    DrawItem{&ring, {-2.0f, -4.5f}, {1, 1}, 0, 0},
+        DrawItem{&lock, {2.3f, -4.6f}, {1, 1.2f}, 30, 0}, DrawItem{&shade, {0.0f, -7.4f}, {1, 1}, 0, 0},
+        DrawItem{&caption, {0.1f, 5.0f}, {1, 1}, 0, 0},
+    };
+    for (bool upsideDown : {false, true}) {
+        projection_.upsideDown = upsideDown;
+        Painter p(renderer_, *text_, Painter::Mode::PerSprite);
+        ASSERT_NE(p.cache(), nullptr);
+        p.paint(list, projection_);
+        const std::vector<Rgba> direct = grab();
+        EXPECT_EQ(p.cache()->texturesMade(), 0) << "nothing is baked on first sight";
+        p.paint(list, projection_);
+        const long long made = p.cache()->texturesMade();
+        // All but the clamped panel; upside down, the label too (SDL flips it as it copies).
+        EXPECT_EQ(made, upsideDown ? 7 : 8) << upsideDown;
+        for (int i = 0; i < 3; ++i) {
+            p.paint(list, projection_);
+        }
+        EXPECT_EQ(p.cache()->texturesMade(), made);
+        const auto [most, where] = worst(direct, grab());
+        EXPECT_LE(most, 2) << "upside down " << upsideDown << " at " << where;
+    }
+}
+
+TEST_F(BakedCanvas, MovingSpritesKeepTheirBakeAndChangingOnesMakeNone)
+{
+    const Drawable star = shape(engine::SpriteShape::Star, {0.95f, 0.7f, 0.1f, 1.0f}, {3.0f, 3.0f});
+    Drawable fading = star;
+    Painter p(renderer_, *text_, Painter::Mode::PerSprite);
+    // A fade, a turn and a zoom look different every frame: none is worth a texture.
+    for (int i = 0; i < 10; ++i) {
+        const float k = static_cast<float>(i);
+        fading.color.a = 1.0f - 0.05f * k;
+        p.paint({DrawItem{&fading, {0, 4}, {1, 1}, 0, 0}, DrawItem{&star, {0, 0}, {1, 1}, 5.0f * k, 0},
+                 DrawItem{&star, {0, -4}, {1.0f + 0.02f * k, 1.0f + 0.02f * k}, 0, 0}},
+                projection_);
+    }
+    EXPECT_EQ(p.cache()->texturesMade(), 0);
+    // A sprite that only moves is baked once and copied to wherever it goes
+    // (a world unit is 9 whole pixels here). SDL's rasterizer is not quite
+    // the same at every offset for a point exactly on a pixel edge, so the
+    // star stands a little off the pixel grid and a pixel or two may differ.
+    for (int i = 0; i < 6; ++i) {
+        const float k = static_cast<float>(i);
+        const DrawList moved{DrawItem{&star, {-2.03f + k, -3.04f + k}, {1, 1}, 0, 0}};
+        p.paint(moved, projection_);
+        const std::vector<Rgba> copied = grab();
+        Painter fresh(renderer_, *text_, Painter::Mode::PerSprite);
+        fresh.paint(moved, projection_);
+        const std::vector<Rgba> direct = grab();
+        int differing = 0;
+        for (std::size_t j = 0; j < direct.size(); ++j) {
+            differing += distance(direct[j], copied[j]) > 2 ? 1 : 0;
+        }
+        EXPECT_LE(differing, 3) << "step " << i << ", worst at " << worst(direct, copied).second;
+    }
+    EXPECT_EQ(p.cache()->texturesMade(), 1);
+    // Out of the picture, its texture goes once it has gone unused a while.
+    for (long long i = 0; i <= desktop::SpriteCache::kKeepFrames; ++i) {
+        p.paint({}, projection_);
+    }
+    EXPECT_EQ(p.cache()->textureCount(), 0);
+    EXPECT_EQ(p.cache()->pixels(), 0);
+}
+
 TEST_F(DesktopCanvas, AlignmentAnchorsTheLabelAtItsPosition)
 {
     // Anchor at x = 0 world, the canvas centre column 45.
