@@ -14,8 +14,10 @@ void Painter::paint(const engine::DrawList& list, const Projection& base)
     projection.fringe = mode_ == Mode::PerSprite ? kSoftwareFringe : 1.0f;
     fringe_ = projection.fringe;
     batches_ = 0;
-    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-    SDL_RenderClear(renderer_);
+    if (!coversOutput(list, projection)) {
+        SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+        SDL_RenderClear(renderer_);
+    }
     // Untextured geometry blends with the renderer's draw blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     mesh_.clear();
@@ -451,12 +453,39 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
     return true;
 }
 
+SDL_Rect Painter::placement(const SpriteCache::Entry& e, SDL_FPoint centre)
+{
+    return SDL_Rect{static_cast<int>(std::lround(centre.x - e.anchor.x)),
+                    static_cast<int>(std::lround(centre.y - e.anchor.y)), e.width, e.height};
+}
+
 void Painter::copy(const SpriteCache::Entry& e, SDL_FPoint centre)
 {
     flush();
-    const SDL_Rect dst{static_cast<int>(std::lround(centre.x - e.anchor.x)),
-                       static_cast<int>(std::lround(centre.y - e.anchor.y)), e.width, e.height};
+    const SDL_Rect dst = placement(e, centre);
     SDL_RenderCopy(renderer_, e.texture, nullptr, &dst);
+}
+
+bool Painter::coversOutput(const engine::DrawList& list, const Projection& projection)
+{
+    // A level's backdrop is a baked opaque gradient as large as the view;
+    // clearing under it would cost a whole-screen pass for nothing.
+    if (!cache_ || list.empty() || list.front().drawable == nullptr || list.front().drawable->isText()) {
+        return false;
+    }
+    const engine::DrawItem& item = list.front();
+    const std::optional<Upright> u = upright(item, projection);
+    SpriteKey key;
+    if (!u || !spriteKey(item, projection, &*u, key)) {
+        return false;
+    }
+    const SpriteCache::Entry* e = cache_->find(key);
+    if (e == nullptr || !e->opaque) {
+        return false;
+    }
+    const SDL_Rect dst = placement(*e, projection.toPixels(item.position));
+    return dst.x <= 0 && dst.y <= 0 && static_cast<float>(dst.x + dst.w) >= projection.output.x
+        && static_cast<float>(dst.y + dst.h) >= projection.output.y;
 }
 
 bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at)

@@ -53,7 +53,8 @@ public:
     // PerSprite for the software renderer, Batched for the others.
     static Mode modeFor(SDL_Renderer* renderer);
 
-    // Clears to the background and draws every item; does not present.
+    // Clears to the background (unless the first item covers it all) and
+    // draws every item; does not present.
     void paint(const engine::DrawList& list, const Projection& projection);
 
     // Edge fade for the software rasterizer, in pixels (see Projection::fringe).
@@ -86,7 +87,10 @@ private:
     // false when the caller must draw it directly.
     bool drawCached(const engine::DrawItem& item, const Projection& projection);
     bool spriteKey(const engine::DrawItem& item, const Projection& projection, const Upright* u, SpriteKey& key) const;
+    static SDL_Rect placement(const SpriteCache::Entry& e, SDL_FPoint centre);
     void copy(const SpriteCache::Entry& e, SDL_FPoint centre);
+    // True when the list starts with a baked opaque picture over all of the output.
+    bool coversOutput(const engine::DrawList& list, const Projection& projection);
     // An upright label at its own size, in its colour from the cache; false
     // when the caller must draw it directly.
     bool copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at);

@@ -80,7 +80,7 @@ SpriteCache::Entry* SpriteCache::create(const SpriteKey& key, int width, int hei
         pixels_ -= static_cast<long long>(entry.width) * entry.height;
         SDL_DestroyTexture(entry.texture);
     }
-    entry = Entry{texture, width, height, anchor, frame_};
+    entry = Entry{texture, width, height, anchor, frame_, opaque};
     pixels_ += size;
     ++made_;
     return &entry;

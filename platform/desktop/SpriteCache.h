@@ -37,6 +37,7 @@ public:
         int height = 0;
         SDL_FPoint anchor{};   // the sprite's centre, in texture pixels
         long long lastUsed = 0;
+        bool opaque = false;   // covers all of its texture
     };
 
     // The largest single bake, and the pixels all bakes may hold together.

@@ -334,6 +334,28 @@ TEST_F(BakedCanvas, MovingSpritesKeepTheirBakeAndChangingOnesMakeNone)
     EXPECT_EQ(p.cache()->pixels(), 0);
 }
 
+TEST_F(BakedCanvas, AFrameOverABakedBackdropKeepsNothingOfTheLastOne)
+{
+    // The clear is skipped only under a backdrop that covers the whole view.
+    Drawable backdrop = shape(engine::SpriteShape::Gradient, {0.9f, 0.95f, 1.0f, 1.0f}, {10.0f, 20.0f});
+    backdrop.sprite.bottom = {0.7f, 0.8f, 0.9f, 1.0f};
+    const Drawable red = rect({1, 0, 0, 1});
+    for (float height : {20.0f, 8.0f}) {
+        backdrop.sprite.size.y = height;
+        Painter p(renderer_, *text_, Painter::Mode::PerSprite);
+        const DrawItem back{&backdrop, {0, 0}, {1, 1}, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            p.paint({back, DrawItem{&red, {0, 7}, {1, 1}, 0, 0}, DrawItem{&red, {0, -7}, {1, 1}, 0, 0}}, projection_);
+        }
+        ASSERT_EQ(p.cache()->texturesMade(), 1);
+        p.paint({back}, projection_);
+        for (auto [x, y] : {std::pair{45, 80 - 63}, {45, 80 + 63}}) {
+            const Rgba c = at(x, y);
+            EXPECT_LT(c.r - c.b, 10) << "red left over at " << x << "," << y << " under a backdrop " << height << " tall";
+        }
+    }
+}
+
 TEST_F(DesktopCanvas, AlignmentAnchorsTheLabelAtItsPosition)
 {
     // Anchor at x = 0 world, the canvas centre column 45.
