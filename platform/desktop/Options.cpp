@@ -28,7 +28,7 @@ const char* kUsage = R"(usage: tivorra [options]
   --software            use the software renderer even when a GPU one exists
   --font FILE           font file (default /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
   --no-links            print links the game opens instead of opening them
-  --stats               print frames, first-frame time and CPU time per frame at exit
+  --stats               print frames, first-frame time, CPU time per frame and texture counts at exit
   --version             print the version and exit
   --help                print this and exit
 Exit codes: 0 done, 1 cannot run (no display, no font, no scenes, a file that cannot be written), 2 bad arguments.
