@@ -425,18 +425,10 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
         && toSdl(d.sprite.bottom).a == 255;
     SpriteCache::Entry* e = cache_->create(
         key, x1 - x0, y1 - y0, SDL_FPoint{centre.x - static_cast<float>(x0), centre.y - static_cast<float>(y0)}, opaque);
-    SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
-    if (e == nullptr || SDL_SetRenderTarget(renderer_, e->texture) != 0) {
-        if (e != nullptr) {
-            cache_->drop(key);
-        }
+    if (!beginBake(key, e)) {
         mesh_.clear();
         return false;
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    baking_ = true;
     if (u) {
         drawUpright(item, *u, projection, x0, y0);
     } else {
@@ -446,11 +438,32 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
         }
     }
     flush();
-    baking_ = false;
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    endBake();
     copy(*e, centre);
     return true;
+}
+
+bool Painter::beginBake(const SpriteKey& key, SpriteCache::Entry* e)
+{
+    bakeTarget_ = SDL_GetRenderTarget(renderer_);
+    if (e == nullptr || SDL_SetRenderTarget(renderer_, e->texture) != 0) {
+        if (e != nullptr) {
+            cache_->drop(key);
+        }
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    baking_ = true;
+    return true;
+}
+
+void Painter::endBake()
+{
+    baking_ = false;
+    SDL_SetRenderTarget(renderer_, bakeTarget_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Rect Painter::placement(const SpriteCache::Entry& e, SDL_FPoint centre)
@@ -518,24 +531,16 @@ bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& la
         return false;
     }
     SpriteCache::Entry* e = cache_->create(key, label.width, label.height, SDL_FPoint{0.0f, 0.0f});
-    SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
-    if (e == nullptr || SDL_SetRenderTarget(renderer_, e->texture) != 0) {
-        if (e != nullptr) {
-            cache_->drop(key);
-        }
+    if (!beginBake(key, e)) {
         return false;
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
     // Without blending the copy keeps the glyphs' own alpha, times the colour's.
     SDL_SetTextureColorMod(label.texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(label.texture, color.a);
     SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, label.texture, nullptr, nullptr);
     SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    endBake();
     copy(*e, at);
     return true;
 }

@@ -87,6 +87,10 @@ private:
     // false when the caller must draw it directly.
     bool drawCached(const engine::DrawItem& item, const Projection& projection);
     bool spriteKey(const engine::DrawItem& item, const Projection& projection, const Upright* u, SpriteKey& key) const;
+    // Points the renderer at a new bake's texture, cleared to transparent;
+    // false (the bake dropped) when there is none or SDL refuses it.
+    bool beginBake(const SpriteKey& key, SpriteCache::Entry* e);
+    void endBake();
     static SDL_Rect placement(const SpriteCache::Entry& e, SDL_FPoint centre);
     void copy(const SpriteCache::Entry& e, SDL_FPoint centre);
     // True when the list starts with a baked opaque picture over all of the output.
@@ -106,6 +110,7 @@ private:
     int batches_ = 0;
     std::unique_ptr<SpriteCache> cache_;
     bool baking_ = false;   // drawing into a bake: every pixel keeps its own alpha
+    SDL_Texture* bakeTarget_ = nullptr;   // where drawing goes back to after a bake
 };
 
 } // namespace desktop
