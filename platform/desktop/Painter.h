@@ -12,10 +12,10 @@
 // software rasterizer blends a triangle through a scratch surface the size
 // of its bounding box, which made blended batches its slowest path. For the
 // same reason an upright round rectangle (panels, buttons, blocks) is filled
-// there as three rectangles and four small corner fans. And a sprite that
-// looks the same as in the last frame is baked into a texture once and then
-// copied (see SpriteCache), which is what keeps a level within its frame
-// budget there.
+// there as three rectangles and four small corner fans. And a sprite or an
+// upright coloured label that looks the same as in the last frame is baked
+// into a texture once and then copied (see SpriteCache), which is what keeps
+// a level within its frame budget there.
 //
 // A label's line height is its size in world units times its vertical scale.
 // Its alignment also anchors it: a left-aligned label's block starts at the
