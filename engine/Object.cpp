@@ -113,4 +113,17 @@ void Object::remove(float delay)
     }
 }
 
+Object* Object::findInTree(const std::string& name)
+{
+    if (name_ == name) {
+        return this;
+    }
+    for (Object* c : children_) {
+        if (Object* found = c->findInTree(name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace engine

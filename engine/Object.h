@@ -46,6 +46,9 @@ public:
     // derived through the chain of parents each time they are asked for.
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
+    // The first object named `name` in this one's subtree, itself included,
+    // depth first; nullptr when there is none.
+    Object* findInTree(const std::string& name);
     void setParent(Object* parent);      // keeps the local values
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) { localPos_ = p; }

@@ -15,19 +15,6 @@
 
 namespace {
 
-engine::Object* findIn(engine::Object& root, const std::string& name)
-{
-    if (root.name() == name) {
-        return &root;
-    }
-    for (engine::Object* c : root.children()) {
-        if (engine::Object* found = findIn(*c, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // A copy of an object and its children: transform, look, shape and sound.
 engine::Object& copyTree(engine::Runtime& runtime, const engine::Object& from, engine::Object* parent,
                          const std::string& name)
@@ -83,7 +70,7 @@ void ml_grid::onCreate()
     if (object().children().empty() || columns < 1) {
         return;
     }
-    engine::Object* button = findIn(*object().children().front(), "Button");
+    engine::Object* button = object().children().front()->findInTree("Button");
     const float halfCell = button != nullptr ? 0.5f * std::abs(button->worldScale().y) : 0.5f;
     const int rows = (levelCount() + columns - 1) / columns;
     const float lowest = object().position().y - static_cast<float>(std::max(rows - 1, 0)) * step_y;
@@ -106,16 +93,16 @@ void ml_grid::buildCells()
         engine::Object& cell = copyTree(scenes(), templ, &object(), "Cell_" + std::to_string(n));
         cell.setLocalPosition({static_cast<float>(col) * step_x - 0.5f * static_cast<float>(columns - 1) * step_x,
                                -static_cast<float>(row) * step_y, templ.localPosition().z});
-        if (engine::Object* button = findIn(cell, "Button")) {
+        if (engine::Object* button = cell.findInTree("Button")) {
             auto b = std::make_unique<ml_buton>();
             b->svig = svig;
             b->delay_click = delay_click;
             b->Level = n;
             button->addBehaviour(std::move(b));
         }
-        attach<ml_on>(findIn(cell, "On"), n);
-        attach<ml_off>(findIn(cell, "Off"), n);
-        attach<ml_text>(findIn(cell, "Number"), n);
+        attach<ml_on>(cell.findInTree("On"), n);
+        attach<ml_off>(cell.findInTree("Off"), n);
+        attach<ml_text>(cell.findInTree("Number"), n);
     }
     templ.remove();
 }

@@ -35,6 +35,25 @@ TEST(Transform, WorldValuesComeThroughTheParents)
     expectNear(c.localPosition(), {0, 4.0f / 3.0f, -3});
 }
 
+TEST(Transform, FindInTreeSearchesTheSubtreeDepthFirst)
+{
+    Game g({{"One", R"({"objects": [
+        {"name": "Cell", "children": [
+            {"name": "Frame", "children": [{"name": "Label"}]},
+            {"name": "Label"}
+        ]},
+        {"name": "Other"}
+    ]})"}});
+    g.tick();
+    engine::Object& cell = g.obj("Cell");
+    EXPECT_EQ(cell.findInTree("Cell"), &cell);
+    engine::Object* label = cell.findInTree("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->parent()->name(), "Frame");   // the deeper one comes first
+    EXPECT_EQ(cell.findInTree("Other"), nullptr);   // not in this subtree
+    EXPECT_EQ(cell.findInTree(""), nullptr);
+}
+
 TEST(Transform, ChildOfTheCameraMovesWithIt)
 {
     Game g({{"One", R"({"objects": [

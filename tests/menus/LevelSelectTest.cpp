@@ -12,19 +12,6 @@ using menutest::Game;
 
 namespace {
 
-engine::Object* findIn(engine::Object& root, const std::string& name)
-{
-    if (root.name() == name) {
-        return &root;
-    }
-    for (engine::Object* c : root.children()) {
-        if (engine::Object* found = findIn(*c, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 struct LevelSelect : Game {
     LevelSelect(int levels, int open)
     {
@@ -35,7 +22,7 @@ struct LevelSelect : Game {
         tick(2); // the cells are laid out, start, come on screen and arm
     }
     engine::Object& cell(int n) const { return obj("Cell_" + std::to_string(n)); }
-    engine::Object* part(int n, const std::string& name) const { return findIn(cell(n), name); }
+    engine::Object* part(int n, const std::string& name) const { return cell(n).findInTree(name); }
     engine::Object& button(int n) const { return *part(n, "Button"); }
     engine::Vec2 centre(int n) const
     {
