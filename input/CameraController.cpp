@@ -70,7 +70,7 @@ void CameraController::onLateUpdate()
     const float camY = camPos.y;
 
     // 4-5. Drag: a press anchors, a held button sets the target.
-    const bool gate = !Bort::bort_lock && (!screen_on || mousePos > camY + InfPanel::panel_y_out - 0.65f);
+    const bool gate = !Bort::bort_lock && (!screen_on || mousePos > camY + InfPanel::panel_y_out - kDragLineBelowPanel);
     if (gate) {
         if (input().pressed) {
             startPos = mousePos;

@@ -23,9 +23,13 @@ public:
     void onLateUpdate() override;
     void onDestroy() override;
 
+    // Public for tools that forecast the camera.
+    static constexpr float speed = 50.0f;     // easing rate per second
+    // A press drags the view only above this far below the panel's lower edge.
+    static constexpr float kDragLineBelowPanel = 0.65f;
+
 private:
     static constexpr float cam_size = 2.5f;   // half-width of the view on 16:9 and taller screens
-    static constexpr float speed = 50.0f;     // easing rate per second
     static constexpr float kTallRatio = 1.7777778f;
 
     float baseHalfHeight() const;

@@ -31,11 +31,13 @@ public:
     void onContact(engine::Object& other, const std::string& tag) override;
     void onDestroy() override;
 
-private:
+    // The field's edges (public for tools that forecast the ball).
     static constexpr float x_save = 2.423f; // moving outward past this, a save turns the ball
     static constexpr float x_out = 2.197f;  // moving outward past this, blocks are ignored
     static constexpr float x_otsk = 1.96f;  // past this on the side being left, blocks are ignored
     static constexpr float x_dead = 4.0f;   // past this the ball is lost
+
+private:
     static constexpr int kKitCarry = 3;     // credits a level may draw on
 
     float bell_x = 0.0f;

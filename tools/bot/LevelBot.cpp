@@ -7,6 +7,7 @@
 
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
+#include "input/CameraController.h"
 #include "level/Bort.h"
 #include "level/InfPanel.h"
 #include "level/Star_save.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kFirstLevel = 6;
 // Keeps the finger this far inside the strip where a drag counts.
 constexpr float kFingerMargin = 0.1f;
-constexpr float kDragLineBelowOut = 0.65f;
 constexpr float kPauseStripBelowPanel = 0.2f;
 constexpr int kMaxAttempts = 6;
 constexpr int kMaxStuck = 8; // looks in a row that find no move
@@ -103,7 +103,7 @@ LevelResult playLevel(const BotOptions& options, int level)
     }
 
     Hand hand(d);
-    Planner planner(InfPanel::panel_y_out - kDragLineBelowOut + kFingerMargin,
+    Planner planner(InfPanel::panel_y_out - CameraController::kDragLineBelowPanel + kFingerMargin,
                     InfPanel::panel_y_targ - kPauseStripBelowPanel - kFingerMargin);
     const int maxTicks = static_cast<int>(options.maxSeconds / options.dt);
     int ticks = 0;

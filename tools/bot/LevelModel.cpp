@@ -17,13 +17,10 @@ namespace bot {
 namespace {
 
 // The ball's edges, as the ball has them.
-constexpr float kSave = 2.423f;
-constexpr float kOut = 2.197f;
-constexpr float kOtsk = 1.96f;
-constexpr float kDead = 4.0f;
-// The camera's easing and its drag line.
-constexpr float kEaseRate = 50.0f;
-constexpr float kDragLineBelowOut = 0.65f;
+constexpr float kSave = bell::x_save;
+constexpr float kOut = bell::x_out;
+constexpr float kOtsk = bell::x_otsk;
+constexpr float kDead = bell::x_dead;
 constexpr int kMaxSamples = 64;
 
 engine::ContactPhase::Proxy proxyOf(const engine::Object& o, float& reach)
@@ -102,7 +99,7 @@ LevelModel LevelModel::observe(const engine::Runtime& runtime)
         }
         m.camY_ = cam->position().y;
     }
-    m.dragLine_ = InfPanel::panel_y_out - kDragLineBelowOut;
+    m.dragLine_ = InfPanel::panel_y_out - CameraController::kDragLineBelowPanel;
     (void)m.sync(runtime);
     m.target_ = m.camY_;
     return m;
@@ -272,7 +269,7 @@ void LevelModel::step(const Finger& finger)
         kSpeed = 1.0f;
     }
     if (dt_ > 0.0f) {
-        float w = dt_ * kEaseRate * kSpeed;
+        float w = dt_ * CameraController::speed * kSpeed;
         w = w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w);
         camY_ = camY_ + (target_ - camY_) * w;
     }
