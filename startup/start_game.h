@@ -10,8 +10,9 @@ class start_game : public engine::Behaviour {
 public:
     void onStart() override;
 
+    static constexpr int Level_first = 6;   // the build-list index of the first level
+
 private:
     static constexpr int Game_version = 25;
-    static constexpr int Level_first = 6;
     static constexpr float kVolumeOn = 0.6f;
 };

@@ -10,12 +10,14 @@
 #include "input/CameraController.h"
 #include "level/Bort.h"
 #include "level/InfPanel.h"
+#include "level/PauseMenu.h"
 #include "level/Star_save.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
 #include "platform/headless/Driver.h"
 #include "startup/GameClasses.h"
 #include "startup/SceneNames.h"
+#include "startup/start_game.h"
 #include "startup/StoredKeys.h"
 #include "tools/bot/LevelModel.h"
 #include "tools/bot/Planner.h"
@@ -24,10 +26,8 @@ namespace bot {
 
 namespace {
 
-constexpr int kFirstLevel = 6;
 // Keeps the finger this far inside the strip where a drag counts.
 constexpr float kFingerMargin = 0.1f;
-constexpr float kPauseStripBelowPanel = 0.2f;
 constexpr int kMaxAttempts = 6;
 constexpr int kMaxStuck = 8; // looks in a row that find no move
 constexpr std::size_t kStuckWait = 20;
@@ -83,7 +83,7 @@ LevelResult playLevel(const BotOptions& options, int level)
     d.platform().setScreenSize(options.screen);
     engine::Runtime& rt = d.start();
     d.tick(2); // start-up, then the main menu
-    const int index = kFirstLevel + level - 1;
+    const int index = start_game::Level_first + level - 1;
     const int finish = rt.sceneIndexOf(sceneNames::finish);
     if (rt.sceneCount() <= index || (finish >= 0 && index >= finish)) {
         result.note = "the build list has no level " + std::to_string(level);
@@ -104,7 +104,7 @@ LevelResult playLevel(const BotOptions& options, int level)
 
     Hand hand(d);
     Planner planner(InfPanel::panel_y_out - CameraController::kDragLineBelowPanel + kFingerMargin,
-                    InfPanel::panel_y_targ - kPauseStripBelowPanel - kFingerMargin);
+                    InfPanel::panel_y_targ - PauseMenu::kStripMargin - kFingerMargin);
     const int maxTicks = static_cast<int>(options.maxSeconds / options.dt);
     int ticks = 0;
     while (result.attempts < kMaxAttempts && ticks < maxTicks) {

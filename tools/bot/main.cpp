@@ -11,6 +11,7 @@
 
 #include "engine/SceneLoader.h"
 #include "startup/SceneNames.h"
+#include "startup/start_game.h"
 #include "tools/bot/LevelBot.h"
 
 namespace {
@@ -22,7 +23,7 @@ const char* kUsage = R"(usage: tivorra-bot [options]
   --verbose        one line per move on stderr
 )";
 
-constexpr int kFirstLevel = 6;
+constexpr int kFirstLevel = start_game::Level_first;
 
 // Levels are the build list's scenes from index 6 up to the finish scene.
 int levelCount(const std::string& scenesDir)

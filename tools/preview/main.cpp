@@ -18,6 +18,7 @@
 #include "platform/headless/Driver.h"
 #include "startup/GameClasses.h"
 #include "startup/SceneNames.h"
+#include "startup/start_game.h"
 #include "startup/StoredKeys.h"
 #include "tools/preview/LevelPreview.h"
 #include "tools/preview/Png.h"
@@ -32,7 +33,7 @@ const char* kUsage = R"(usage: tivorra-preview [options]
   --check FILE   exit 1 unless FILE holds the level table as --table prints it
 )";
 
-constexpr int kFirstLevel = 6;
+constexpr int kFirstLevel = start_game::Level_first;
 
 std::string readFile(const std::string& path)
 {
