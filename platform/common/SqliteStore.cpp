@@ -1,6 +1,8 @@
 #include "platform/common/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +46,9 @@ enum class Verdict { Ok, NotAStore, Unavailable };
 struct Outcome {
     Verdict verdict = Verdict::Ok;
     std::string reason;
+    int rc = SQLITE_OK;
+
+    bool busy() const { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 };
 
 using Rows = std::vector<std::pair<std::string, int>>;
@@ -113,7 +118,28 @@ Outcome readFailure(sqlite3* db, int rc)
 {
     int primary = rc & 0xff;
     bool notAStore = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
-    return {notAStore ? Verdict::NotAStore : Verdict::Unavailable, describe(db, rc)};
+    return {notAStore ? Verdict::NotAStore : Verdict::Unavailable, describe(db, rc), rc};
+}
+
+// SQLite takes a file of fewer bytes than its header for an empty database
+// and would write a new store over it; anything that is not empty must at
+// least start like an SQLite file.
+bool startsLikeSqlite(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return true;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0)
+        return true;
+    static constexpr char kHeader[] = "SQLite format 3"; // with its final NUL: 16 bytes
+    char head[sizeof kHeader] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return true; // SQLite will say why it cannot read it
+    size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
 // Checks that the open file is a sound store and reads its rows; creates the
@@ -158,7 +184,7 @@ Outcome checkAndLoad(sqlite3* db, Rows& rows)
     if (!hasTable) {
         rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            return {Verdict::Unavailable, describe(db, rc)};
+            return {Verdict::Unavailable, describe(db, rc), rc};
         return {};
     }
 
@@ -206,12 +232,13 @@ Outcome checkAndLoad(sqlite3* db, Rows& rows)
     return {};
 }
 
-// SQLite reports its last attempt, which for a missing file is the one
-// without create ("No such file or directory"); say why creating failed.
-std::string whyNoFile(const std::string& path, std::string reason)
+// SQLite reports its last attempt, which for a missing file (the store, or
+// the journal it creates beside it) is the one without create ("No such file
+// or directory"); say why creating failed.
+std::string whyNoFile(const std::string& path, std::string reason, bool fileMayExist = false)
 {
     std::error_code ec;
-    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
+    if (!fileMayExist && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
         return reason;
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
@@ -225,17 +252,19 @@ std::string whyNoFile(const std::string& path, std::string reason)
 
 // Opens the file (creating it if missing) and checks it. The caller closes
 // `db` whatever the outcome.
-Outcome openFile(const std::string& path, sqlite3*& db, Rows& rows)
+Outcome openFile(const std::string& path, sqlite3*& db, Rows& rows, int busyMs = kBusyTimeoutMs)
 {
     // An empty name would give a private temporary database that vanishes on
     // close: the game would think it saved.
     if (path.empty())
         return {Verdict::Unavailable, "no file name given"};
+    if (!startsLikeSqlite(path))
+        return {Verdict::NotAStore, "not an SQLite file"};
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
-        return {Verdict::Unavailable, whyNoFile(path, describe(db, rc))};
+        return {Verdict::Unavailable, whyNoFile(path, describe(db, rc)), rc};
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyMs);
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return readFailure(db, rc);
@@ -296,14 +325,17 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error)
 
 } // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path))
+SqliteStore::SqliteStore(std::string path, std::chrono::milliseconds startWait)
+    : path_(std::move(path)), startWait_(startWait)
 {
-    open();
+    open(true);
 }
 
 SqliteStore::~SqliteStore()
 {
     close();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
 }
 
 int SqliteStore::get(const std::string& key) const
@@ -335,8 +367,10 @@ bool SqliteStore::flush()
     // when it is reopened, and the second round saves everything into the
     // new file.
     for (int round = 0; round < 2; ++round) {
+        if (handsOff_)
+            return false;
         if (!db_) {
-            if (!open())
+            if (!open(false))
                 return false;
             // The file may hold less than memory (it was missing, unreadable
             // or has just been replaced), so write everything.
@@ -357,6 +391,8 @@ bool SqliteStore::flush()
         int primary = rc & 0xff;
         bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
         if (!damaged || round == 1) {
+            if ((rc & 0xff) == SQLITE_CANTOPEN)
+                error = whyNoFile(path_, error, true);
             reportFailure("store: cannot save to " + path_ + ": " + error + "; keeping values in memory");
             return false;
         }
@@ -365,12 +401,21 @@ bool SqliteStore::flush()
     return true;
 }
 
-bool SqliteStore::open()
+bool SqliteStore::open(bool atStart)
 {
+    bool owner = takeOwnership();
     Rows rows;
     sqlite3* db = nullptr;
     Outcome outcome = openFile(path_, db, rows);
-    if (outcome.verdict == Verdict::NotAStore) {
+    if (atStart && outcome.busy() && startWait_.count() > 0) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        rows.clear();
+        logLine("store: " + path_ + " is locked by another program; waiting up to " +
+                std::to_string((startWait_.count() + 999) / 1000) + " s");
+        outcome = openFile(path_, db, rows, static_cast<int>(startWait_.count()));
+    }
+    if (outcome.verdict == Verdict::NotAStore && owner) {
         sqlite3_close_v2(db);
         db = nullptr;
         std::string aside;
@@ -387,15 +432,53 @@ bool SqliteStore::open()
     }
     if (outcome.verdict != Verdict::Ok) {
         sqlite3_close_v2(db);
+        // Saved values that could not be read must not be replaced by the
+        // defaults the game starts from without them.
+        if (atStart && taken(path_)) {
+            if (outcome.busy())
+                leaveAlone(path_ + " is still locked by another program");
+            else
+                leaveAlone("cannot read " + path_ + ": " + outcome.reason);
+            return false;
+        }
         reportFailure("store: cannot open " + (path_.empty() ? "the store" : path_) + ": " + outcome.reason +
                       "; keeping values in memory");
         return false;
     }
-    db_ = db;
     // Values the game set while the file was out of reach win over the file.
     for (auto& [key, value] : rows)
         values_.emplace(std::move(key), value);
+    if (!owner) {
+        sqlite3_close_v2(db);
+        leaveAlone("another copy of the game is using " + path_);
+        return false;
+    }
+    db_ = db;
     return true;
+}
+
+bool SqliteStore::takeOwnership()
+{
+    if (lockFd_ >= 0 || path_.empty())
+        return true;
+    int fd = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // No lock file in a folder that cannot be written: nor can the store, so
+    // there is nothing to protect; the next open tries again.
+    if (fd < 0)
+        return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        ::close(fd);
+        return error != EWOULDBLOCK;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void SqliteStore::leaveAlone(const std::string& why)
+{
+    handsOff_ = true;
+    reportFailure("store: " + why + "; playing on without saving to it this run");
 }
 
 void SqliteStore::close()

@@ -1,4 +1,5 @@
 #include "platform/common/DataDir.h"
+#include "tests/common/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -137,13 +138,14 @@ TEST_F(EnsureDirTest, FailsWithOneLineWhenAFileIsInTheWay)
 
 TEST_F(EnsureDirTest, FailsWithOneLineUnderAReadOnlyFolder)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores file permissions";
-    fs::permissions(root_, fs::perms::owner_read | fs::perms::owner_exec);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(platform::ensureDir(root_ + "/tivorra"));
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // As root the body runs as an unprivileged child, so it runs in CI too.
+    testsupport::runUnprivileged(root_, [&] {
+        fs::permissions(root_, fs::perms::owner_read | fs::perms::owner_exec);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::ensureDir(root_ + "/tivorra"));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    });
 }
 
 } // namespace

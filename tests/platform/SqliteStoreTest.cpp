@@ -1,4 +1,5 @@
 #include "platform/common/SqliteStore.h"
+#include "tests/common/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -376,6 +377,9 @@ struct CorruptCase {
 
 const CorruptCase kCorruptCases[] = {
     {"GarbageBytes", [](const std::string& p) { writeFile(p, pattern(4096)); }},
+    // Shorter than SQLite's header: SQLite itself takes these for empty.
+    {"OneByte", [](const std::string& p) { writeFile(p, "x"); }},
+    {"FifteenBytesOfTheMagic", [](const std::string& p) { writeFile(p, "SQLite format 3"); }},
     {"HeaderMagicThenZeros",
      [](const std::string& p) { writeFile(p, std::string("SQLite format 3") + std::string(4081, '\0')); }},
     {"OnlyTheFileHeader",
@@ -620,13 +624,19 @@ void PrintTo(const ReadOnlyCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SqliteStoreReadOnlyTest : public StoreTest, public testing::WithParamInterface<ReadOnlyCase> {};
+class SqliteStoreReadOnlyTest : public StoreTest, public testing::WithParamInterface<ReadOnlyCase> {
+protected:
+    void checkReadOnly(const ReadOnlyCase& c);
+};
 
 TEST_P(SqliteStoreReadOnlyTest, KeepsValuesInMemoryUntilWritable)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores file permissions";
-    const ReadOnlyCase& c = GetParam();
+    // As root the body runs as an unprivileged child, so it runs in CI too.
+    testsupport::runUnprivileged(dir_, [&] { checkReadOnly(GetParam()); });
+}
+
+void SqliteStoreReadOnlyTest::checkReadOnly(const ReadOnlyCase& c)
+{
     if (c.storeExists)
         runSql(path(), std::string(kTable) + "INSERT INTO settings VALUES('kept', 7);");
     const std::string before = c.storeExists ? readFile(path()) : "";
@@ -690,6 +700,228 @@ TEST_F(SqliteStoreTest, LockedByAnotherWriterFailsThenRecovers)
 
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(rawRows(path()), (Rows{{"a", 2}}));
+}
+
+// --- Another program holding the file ---------------------------------------
+
+// A child process that holds `sql` (a lock) on the file until told to let go,
+// as a backup tool or an sqlite3 shell would.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, const char* sql)
+    {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(release_), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || sqlite3_exec(db, sql, nullptr, nullptr, nullptr))
+                _exit(3);
+            char byte = 1;
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(4);
+            (void)!read(release_[0], &byte, 1);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release_[0]);
+        char byte = 0;
+        EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the child could not take the lock";
+        close(ready[0]);
+    }
+    ~LockHolder() { release(); }
+
+    void release()
+    {
+        if (pid_ <= 0)
+            return;
+        char byte = 1;
+        (void)!write(release_[1], &byte, 1);
+        close(release_[1]);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        pid_ = -1;
+    }
+
+    // Lets go after `delay`, from a thread, while the caller blocks.
+    std::thread releaseAfter(std::chrono::milliseconds delay)
+    {
+        return std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            release();
+        });
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+};
+
+const Rows kSaved = {{"level", 15}, {"credits", 7}, {"sound", 0}};
+
+void saveProgress(const std::string& path)
+{
+    runSql(path, std::string(kTable) + "INSERT INTO settings VALUES('level', 15), ('credits', 7), ('sound', 0);");
+}
+
+// What start-up does on a store with nothing in it: first-start defaults,
+// flushed at once.
+void writeDefaults(SqliteStore& store)
+{
+    if (!store.exists("level"))
+        store.set("level", 4);
+    if (!store.exists("credits"))
+        store.set("credits", 0);
+    if (!store.exists("sound"))
+        store.set("sound", 1);
+    store.flush();
+}
+
+struct BusyCase {
+    const char* name;
+    const char* lock;
+};
+
+const BusyCase kBusyCases[] = {
+    {"Exclusive", "BEGIN EXCLUSIVE"},
+    // A program that keeps the file in exclusive mode after its first write.
+    {"ExclusiveMode", "PRAGMA locking_mode=EXCLUSIVE; INSERT INTO settings VALUES('other', 1);"},
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SqliteStoreBusyTest : public StoreTest, public testing::WithParamInterface<BusyCase> {};
+
+// The lock outlasts the start-up wait: the saved values are not read, so
+// they must never be replaced by defaults, even after the lock is gone.
+TEST_P(SqliteStoreBusyTest, LockOutlastingTheWaitLeavesTheFileAlone)
+{
+    saveProgress(path());
+    LockHolder holder(path(), GetParam().lock);
+
+    testing::internal::CaptureStderr();
+    SqliteStore store(path(), std::chrono::milliseconds(300));
+    writeDefaults(store);
+    holder.release();
+    store.set("level", 5);
+    EXPECT_FALSE(store.flush());
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(store.handsOff());
+    EXPECT_EQ(store.get("level"), 5) << "the game plays on in memory";
+    EXPECT_EQ(lineCount(err), 2) << err;
+    EXPECT_NE(err.find("waiting up to 1 s"), std::string::npos) << err;
+    EXPECT_NE(err.find("still locked"), std::string::npos) << err;
+    Rows rows = rawRows(path());
+    rows.erase("other");
+    EXPECT_EQ(rows, kSaved);
+}
+
+// The lock goes within the wait: the store reads the saved values.
+TEST_P(SqliteStoreBusyTest, LockReleasedWithinTheWaitIsWaitedFor)
+{
+    saveProgress(path());
+    LockHolder holder(path(), GetParam().lock);
+    std::thread releaser = holder.releaseAfter(std::chrono::milliseconds(900));
+
+    testing::internal::CaptureStderr();
+    SqliteStore store(path(), std::chrono::milliseconds(5000));
+    releaser.join();
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("waiting up to 5 s"), std::string::npos) << err;
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_EQ(store.get("level"), 15);
+    writeDefaults(store);
+    store.set("level", 16);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(rawRows(path()).at("level"), 16);
+    EXPECT_EQ(rawRows(path()).at("credits"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, SqliteStoreBusyTest, testing::ValuesIn(kBusyCases),
+                         [](const testing::TestParamInfo<BusyCase>& param) { return param.param.name; });
+
+// A second copy of the game on the same folder reads the progress but never
+// writes it, so neither copy undoes what the other flushed.
+TEST_F(SqliteStoreTest, SecondCopyReadsButNeverWrites)
+{
+    saveProgress(path());
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        // The first copy: owns the file, flushes once before and once after
+        // the second copy starts.
+        SqliteStore store(path());
+        store.set("level", 16);
+        char byte = store.flush() ? 1 : 0;
+        (void)!write(toParent[1], &byte, 1);
+        (void)!read(toChild[0], &byte, 1);
+        store.set("level", 17);
+        byte = store.flush() ? 1 : 0;
+        (void)!write(toParent[1], &byte, 1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(toParent[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+
+    testing::internal::CaptureStderr();
+    SqliteStore second(path());
+    EXPECT_EQ(second.get("level"), 16);
+    second.set("level", 3);
+    second.set("credits", 0);
+    EXPECT_FALSE(second.flush());
+    byte = 1;
+    ASSERT_EQ(write(toChild[1], &byte, 1), 1);
+    ASSERT_EQ(read(toParent[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(second.flush()) << "not even once the first copy has quit";
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("another copy"), std::string::npos) << err;
+    EXPECT_EQ(rawRows(path()), (Rows{{"level", 17}, {"credits", 7}, {"sound", 0}}));
+
+    // Once both have quit, the next run owns the file again.
+    SqliteStore next(path());
+    EXPECT_TRUE(next.isOpen());
+    EXPECT_EQ(next.get("level"), 17);
+}
+
+// An immutable folder (chattr +i) refuses the journal even to root. The
+// line must say so, not that some file does not exist.
+TEST_F(SqliteStoreTest, ImmutableFolderIsReportedAsSuch)
+{
+    SqliteStore store(path());
+    store.set("a", 1);
+    ASSERT_TRUE(store.flush());
+    if (std::system(("chattr +i " + dir_ + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "chattr +i is not available here";
+    store.set("a", 2);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.flush());
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(std::system(("chattr -i " + dir_).c_str()), 0);
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_EQ(err.find("No such file"), std::string::npos) << err;
+    EXPECT_NE(err.find("Operation not permitted"), std::string::npos) << err;
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(rawRows(path()), (Rows{{"a", 2}}));
 }
