@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -19,24 +19,40 @@ struct Line {
     std::string text;
 };
 
-std::string trim(const std::string& s)
+// Every whitespace character counts alike: a form feed or vertical tab in a
+// hand-edited file is a blank, like a space. (No <sstream> here: the web
+// build pays for iostreams and locales in size.)
+constexpr std::string_view kBlanks = " \t\n\v\f\r";
+
+std::string trim(std::string_view s)
 {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) {
+    const auto b = s.find_first_not_of(kBlanks);
+    if (b == std::string_view::npos) {
         return {};
     }
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
+    const auto e = s.find_last_not_of(kBlanks);
+    return std::string(s.substr(b, e - b + 1));
 }
 
-std::vector<std::string> words(const std::string& s)
+std::vector<std::string> words(std::string_view s)
 {
     std::vector<std::string> out;
-    std::istringstream in(s);
-    for (std::string w; in >> w;) {
-        out.push_back(w);
+    for (auto b = s.find_first_not_of(kBlanks); b != std::string_view::npos; b = s.find_first_not_of(kBlanks, b)) {
+        const auto e = s.find_first_of(kBlanks, b);
+        out.emplace_back(s.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+        b = e;
+        if (b == std::string_view::npos) {
+            break;
+        }
     }
     return out;
+}
+
+// The first word of a line that is not blank.
+std::string firstWord(std::string_view s)
+{
+    const std::vector<std::string> w = words(s);
+    return w.empty() ? std::string() : w[0];
 }
 
 std::optional<int> wholeNumber(const std::string& s)
@@ -53,14 +69,18 @@ class Parser {
 public:
     Parser(const std::string& file, const std::string& text) : file_(file)
     {
-        std::istringstream in(text);
         int n = 0;
-        for (std::string s; std::getline(in, s);) {
-            ++n;
+        for (std::size_t start = 0; start < text.size();) {
+            auto end = text.find('\n', start);
+            if (end == std::string::npos) {
+                end = text.size();
+            }
+            std::string s = text.substr(start, end - start);
             if (!s.empty() && s.back() == '\r') {
                 s.pop_back();
             }
-            lines_.push_back({n, s});
+            lines_.push_back({++n, std::move(s)});
+            start = end + 1;
         }
     }
 
@@ -76,7 +96,7 @@ public:
                 rows.push_back({l.number, t});
             } else if (!rows.empty()) {
                 // Settings below the field would be easy to miss when reading the picture.
-                fail(l.number, "`" + words(t)[0] + "`: settings come before the field");
+                fail(l.number, "`" + firstWord(t) + "`: settings come before the field");
             } else {
                 setting(l.number, t);
             }
@@ -124,7 +144,7 @@ private:
 
     void setting(int line, const std::string& text)
     {
-        const std::string key = words(text)[0];
+        const std::string key = firstWord(text);
         // A `#` starts a comment, except in the free text of `idea`.
         const std::vector<std::string> w = words(key == "idea" ? text : text.substr(0, text.find('#')));
         auto oneValue = [&] {

@@ -216,6 +216,24 @@ TEST(LevelFile, WindowsLineEndsAndBlankLinesReadAsPlainOnes)
     EXPECT_EQ(g.obj("S1_5").position().y, 1.0f) << "a blank line inside the field is no row";
 }
 
+// Form feeds, vertical tabs and other blanks of a hand-edited file read as
+// spaces: a line of only those is blank, between words they part words.
+TEST(LevelFile, EveryKindOfBlankReadsAsASpace)
+{
+    const std::string field = "|=========|\n|#   *   #|\n|#       #|\n";
+    for (const char* blank : {"\f", "\v", "\r", "\t", " \f\v\t "}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(blank)));
+        const std::string b = blank;
+        const std::string text = b + "\n" + "target" + b + "1" + b + "\n" + b + "colour\v2\n" + b + "\n" + field;
+        const levelfile::Level level = levelfile::parse("levels/07.lvl", text);
+        EXPECT_EQ(level.target, 1);
+        EXPECT_EQ(level.colour, 2);
+        EXPECT_EQ(level.cells.size(), 5u);
+    }
+    // A blank-only line below the field is blank too, not a setting.
+    EXPECT_NO_THROW((void)levelfile::parse("levels/07.lvl", "target 1\ncolour 1\n" + field + "\f\n\v\n"));
+}
+
 TEST(LevelFile, CountsForTheLevelTable)
 {
     // Gaps: runs of rows below the finish with no block on one side of the
