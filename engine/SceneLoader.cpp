@@ -1,5 +1,6 @@
 #include "engine/SceneLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -10,18 +11,185 @@
 
 namespace engine {
 
+// Ordered: behaviours are added, and unknown keys reported, in file order.
 using Json = nlohmann::ordered_json;
 
 namespace {
 
 constexpr int kMaxPrefabDepth = 8;
+// Far beyond any scene; keeps the recursive steps (children, merge, dump)
+// off the end of the stack on a hostile file.
+constexpr int kMaxNesting = 64;
 
-Json parseJson(const std::string& file, const std::string& text)
+// Follows a parse as far as it gets, to say where a value the JSON library
+// refuses (a number too large for a double) stands: the object, by its name
+// or by its place in "objects"/"children", and the field inside it.
+class Locator final : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& s) override
+    {
+        if (!stack_.empty() && !stack_.back().array && stack_.back().key == "name") {
+            stack_.back().name = s;
+        }
+        return value();
+    }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(false); }
+    bool start_array(std::size_t) override { return open(true); }
+    bool key(string_t& k) override
+    {
+        stack_.back().key = k;
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception&) override
+    {
+        token_ = token;
+        // The refused value never arrived: count it in its list.
+        value();
+        done_ = true;
+        return false;
+    }
+
+    // "object 'A/B': field 'sprite.size[1]'" for a scene, else "field '...'".
+    std::string where(bool scene) const
+    {
+        std::size_t objectEnd = 0; // frames [0, objectEnd) lead to the object
+        if (scene) {
+            for (std::size_t i = 1; i < stack_.size(); ++i) {
+                const std::string& list = stack_[i - 1].key;
+                if (stack_[i].array && !stack_[i - 1].array && (list == "objects" || list == "children") &&
+                    i + 1 < stack_.size()) {
+                    objectEnd = i + 1;
+                }
+            }
+        }
+        std::string field = pathOf(objectEnd, stack_.size());
+        if (objectEnd == 0) {
+            return "field '" + field + "'";
+        }
+        std::string named;
+        for (std::size_t i = 1; i < objectEnd; ++i) {
+            if (!stack_[i].array) {
+                continue;
+            }
+            const std::string& name = stack_[i + 1].name;
+            if (name.empty()) {
+                named.clear();
+                break;
+            }
+            named += (named.empty() ? "" : "/") + name;
+        }
+        return "object '" + (named.empty() ? pathOf(0, objectEnd) : named) + "': field '" + field + "'";
+    }
+    const std::string& token() const { return token_; }
+
+private:
+    struct Frame {
+        bool array = false;
+        long index = -1;
+        std::string key;
+        std::string name;
+    };
+
+    bool value()
+    {
+        if (!stack_.empty() && stack_.back().array) {
+            ++stack_.back().index;
+        }
+        return true;
+    }
+    bool open(bool array)
+    {
+        value();
+        stack_.push_back({array, -1, "", ""});
+        return true;
+    }
+    bool close()
+    {
+        stack_.pop_back();
+        return true;
+    }
+    // The frames' steps as "objects[3].children[1]".
+    std::string pathOf(std::size_t from, std::size_t to) const
+    {
+        std::string out;
+        for (std::size_t i = from; i < to; ++i) {
+            const Frame& f = stack_[i];
+            if (f.array) {
+                out += "[" + std::to_string(f.index) + "]";
+            } else if (!f.key.empty() || i + 1 < to) {
+                out += (out.empty() ? "" : ".") + f.key;
+            }
+        }
+        return out;
+    }
+
+    std::vector<Frame> stack_;
+    std::string token_;
+    bool done_ = false;
+};
+
+// Nesting depth of the brackets outside strings, stopping once past `limit`.
+int nesting(const std::string& text, int limit)
 {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string tooDeep()
+{
+    return "nests deeper than " + std::to_string(kMaxNesting) + " levels";
+}
+
+// Why the JSON library refused a text that is valid JSON; a scene's
+// refusals name the object and the field.
+std::string refusal(const std::string& text, bool scene, const Json::exception& e)
+{
+    Locator locator;
+    (void)Json::sax_parse(text, &locator);
+    if (locator.token().empty()) {
+        return e.what();
+    }
+    return locator.where(scene) + ": number out of range: " + locator.token();
+}
+
+// Parses one file; every refusal is a SceneError starting with `file`.
+Json parseJson(const std::string& file, const std::string& text, bool scene = false)
+{
+    if (nesting(text, kMaxNesting) > kMaxNesting) {
+        throw SceneError(file + ": " + tooDeep());
+    }
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw SceneError(file + ": not valid JSON: " + e.what());
+    } catch (const Json::exception& e) {
+        throw SceneError(file + ": " + refusal(text, scene, e));
     }
 }
 
@@ -322,11 +490,16 @@ Json resolvePrefab(const BuildContext& ctx, Json desc, const std::string& path)
         if (!text) {
             fail(ctx, path, "prefab", "no prefab \"" + name + "\" (looked for " + prefabFile + ")");
         }
+        if (nesting(*text, kMaxNesting) > kMaxNesting) {
+            fail(ctx, path, "prefab", prefabFile + " " + tooDeep());
+        }
         Json base;
         try {
             base = Json::parse(*text);
         } catch (const Json::parse_error& e) {
             fail(ctx, path, "prefab", prefabFile + " is not valid JSON: " + e.what());
+        } catch (const Json::exception& e) {
+            fail(ctx, path, "prefab", prefabFile + ": " + refusal(*text, true, e));
         }
         if (!base.is_object()) {
             fail(ctx, path, "prefab", prefabFile + " must hold one object");
@@ -338,13 +511,16 @@ Json resolvePrefab(const BuildContext& ctx, Json desc, const std::string& path)
     return desc;
 }
 
-void buildObject(const BuildContext& ctx, const Json& descIn, Object* parent, const std::string& parentPath)
+// `place` is where the object stands in the file ("objects[3].children[1]"),
+// which names it in refusals until it has a name of its own.
+void buildObject(const BuildContext& ctx, const Json& descIn, Object* parent, const std::string& parentPath,
+                 const std::string& place)
 {
-    std::string path = parentPath.empty() ? "?" : parentPath + "/?";
+    std::string path = place;
     if (!descIn.is_object()) {
         fail(ctx, path, "", "expected an object, got " + descIn.dump());
     }
-    if (descIn.contains("name") && descIn["name"].is_string()) {
+    if (descIn.contains("name") && descIn["name"].is_string() && !descIn["name"].get<std::string>().empty()) {
         path = (parentPath.empty() ? "" : parentPath + "/") + descIn["name"].get<std::string>();
     }
     const Json desc = resolvePrefab(ctx, descIn, path);
@@ -412,6 +588,8 @@ void buildObject(const BuildContext& ctx, const Json& descIn, Object* parent, co
                         fi->second.set(*b, nlohmann::json::parse(f.value().dump()));
                     } catch (const FieldError& e) {
                         throw FieldFault{it.key() + "." + f.key(), e.what()};
+                    } catch (const nlohmann::json::exception& e) {
+                        throw FieldFault{it.key() + "." + f.key(), e.what()};
                     }
                 }
                 o.addBehaviour(std::move(b));
@@ -424,8 +602,9 @@ void buildObject(const BuildContext& ctx, const Json& descIn, Object* parent, co
         if (!desc["children"].is_array()) {
             fail(ctx, path, "children", "expected a list of objects");
         }
+        std::size_t i = 0;
         for (const Json& child : desc["children"]) {
-            buildObject(ctx, child, &o, path);
+            buildObject(ctx, child, &o, path, place + ".children[" + std::to_string(i++) + "]");
         }
     }
 }
@@ -435,7 +614,7 @@ void buildObject(const BuildContext& ctx, const Json& descIn, Object* parent, co
 std::vector<std::unique_ptr<Object>> SceneLoader::build(const std::string& file, const std::string& textIn,
                                                         const MakeObject& make) const
 {
-    const Json j = parseJson(file, textIn);
+    const Json j = parseJson(file, textIn, true);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
         throw SceneError(file + ": expected an object with an \"objects\" list");
     }
@@ -446,8 +625,15 @@ std::vector<std::unique_ptr<Object>> SceneLoader::build(const std::string& file,
     }
     std::vector<std::unique_ptr<Object>> out;
     BuildContext ctx{file, registry_, clips_, read_, make, out};
-    for (const Json& desc : j["objects"]) {
-        buildObject(ctx, desc, nullptr, "");
+    try {
+        std::size_t i = 0;
+        for (const Json& desc : j["objects"]) {
+            buildObject(ctx, desc, nullptr, "", "objects[" + std::to_string(i++) + "]");
+        }
+    } catch (const nlohmann::json::exception& e) {
+        // Every call above checks types first; this only keeps a slip from
+        // ending the game.
+        throw SceneError(file + ": " + e.what());
     }
     return out;
 }

@@ -24,13 +24,36 @@ TEST(SceneFiles, ErrorsNameTheFileTheObjectAndTheField)
          "Bad.json: object 'A': field 'Recorder.removeAfter': value 500 is outside -1 to 100"},
         {R"({"objects": [{"name": "P", "children": [{"name": "K", "prefab": "ghost"}]}]})",
          "Bad.json: object 'P/K': field 'prefab': no prefab \"ghost\" (looked for prefabs/ghost.json)"},
-        {R"({"objects": [{"name": "A", "position": [1, "x"]}]})", "Bad.json: object 'A': field 'position': expected a number"},
+        {R"({"objects": [{"name": "A", "position": [1, "x"]}]})",
+         "Bad.json: object 'A': field 'position': expected a number"},
         {R"({"objects": [{"name": "A", "colour": [1, 1, 1]}]})", "Bad.json: object 'A': field 'colour': unknown key"},
-        {R"({"objects": [{"name": "A", "color": [2, 0, 0]}]})", "Bad.json: object 'A': field 'color': colour parts must lie in 0 to 1"},
-        {R"({"objects": [{"name": "A", "sprite": {"shape": "blob"}}]})", "Bad.json: object 'A': field 'sprite.shape': unknown shape"},
-        {R"({"objects": [{"name": "A", "shape": {"box": [1, 1], "circle": 1}}]})", "Bad.json: object 'A': field 'shape'"},
+        {R"({"objects": [{"name": "A", "color": [2, 0, 0]}]})",
+         "Bad.json: object 'A': field 'color': colour parts must lie in 0 to 1"},
+        {R"({"objects": [{"name": "A", "sprite": {"shape": "blob"}}]})",
+         "Bad.json: object 'A': field 'sprite.shape': unknown shape"},
+        {R"({"objects": [{"name": "A", "shape": {"box": [1, 1], "circle": 1}}]})",
+         "Bad.json: object 'A': field 'shape'"},
         {R"({"objects": [{"name": "A", "sound": "boom"}]})", "Bad.json: object 'A': field 'sound': no clip \"boom\""},
-        {R"({"objects": [{"tag": "x"}]})", "Bad.json: object '?': field 'name': every object needs a name"},
+        {R"({"objects": [{"tag": "x"}]})", "Bad.json: object 'objects[0]': field 'name': every object needs a name"},
+        {R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}, {"name": ""}]}]})",
+         "Bad.json: object 'objects[1].children[1]': field 'name': every object needs a name"},
+        {R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}, 7]}]})",
+         "Bad.json: object 'objects[1].children[1]': field '': expected an object, got 7"},
+        // Numbers past a double's range are refused by the JSON library
+        // itself, before the loader sees the value.
+        {R"({"objects":[{"name":"X","rotation":1e400}]})",
+         "Bad.json: object 'X': field 'rotation': number out of range: 1e400"},
+        {R"({"objects":[{"name":"P","children":[{"name":"K","sprite":{"size":[1,-1e999]}}]}]})",
+         "Bad.json: object 'P/K': field 'sprite.size[1]': number out of range: -1e999"},
+        {R"({"objects":[{"name":"A"},{"tag":"t","position":[1e400]}]})",
+         "Bad.json: object 'objects[1]': field 'position[0]': number out of range: 1e400"},
+        {R"({"objects":[{"name":"A","behaviours":{"Recorder":{"removeAfter":1e400}}}]})",
+         "Bad.json: object 'A': field 'behaviours.Recorder.removeAfter': number out of range: 1e400"},
+        {R"({"objects":[], "x": 1e400})", "Bad.json: field 'x': number out of range: 1e400"},
+        {R"({"objects": [{"name": "A", "prefab": "huge"}]})",
+         "Bad.json: object 'A': field 'prefab': prefabs/huge.json: field 'rotation': number out of range: 1e400"},
+        {R"({"objects": [{"name": "A", "prefab": "deep"}]})",
+         "Bad.json: object 'A': field 'prefab': prefabs/deep.json nests deeper than 64 levels"},
         {R"({"objects": [{"name": "A", "prefab": "loop"}]})", "field 'prefab': prefabs nest more than 8 deep"},
         {R"({"objects": [{"name": "A", "prefab": "../build"}]})", "field 'prefab': bad prefab name"},
         {R"({"objects": [}])", "Bad.json: not valid JSON"},
@@ -39,6 +62,8 @@ TEST(SceneFiles, ErrorsNameTheFileTheObjectAndTheField)
     for (const Case& c : cases) {
         Game g({{"Start", R"({"objects": []})"}, {"Bad", c.scene}});
         g.platform.addFile("prefabs/loop.json", R"({"prefab": "loop"})");
+        g.platform.addFile("prefabs/huge.json", R"({"rotation": 1e400})");
+        g.platform.addFile("prefabs/deep.json", "{\"x\":" + std::string(100, '[') + std::string(100, ']') + "}");
         g.tick();
         g.runtime->loadScene("Bad");
         g.tick();
@@ -73,12 +98,16 @@ TEST(SceneFiles, BrokenBuildListOrSoundsAreOneLineAndNoScene)
         const char* sounds;
         const char* expected;
     };
-    for (const Case c : {Case{"{\"scenes\": 3}", nullptr, "build.json: expected"},
-                         Case{R"({"scenes": [{"name": "A", "file": "a"}, {"name": "A", "file": "b"}]})", nullptr,
-                              "used twice"},
-                         Case{R"({"scenes": [], "sounds": "s.json"})", R"({"clips": {"x": {"wave": "buzz"}}})",
-                              "s.json: clip 'x': field 'wave'"},
-                         Case{R"({"scenes": [], "sounds": "gone.json"})", nullptr, "gone.json: missing"}}) {
+    for (const Case c :
+         {Case{"{\"scenes\": 3}", nullptr, "build.json: expected"},
+          Case{R"({"scenes": [{"name": "A", "file": "a"}, {"name": "A", "file": "b"}]})", nullptr, "used twice"},
+          Case{R"({"scenes": [], "sounds": "s.json"})", R"({"clips": {"x": {"wave": "buzz"}}})",
+               "s.json: clip 'x': field 'wave'"},
+          Case{R"({"scenes": [], "sounds": "gone.json"})", nullptr, "gone.json: missing"},
+          Case{R"({"scenes": [{"name": "A", "file": "a", "x": 1e400}]})", nullptr,
+               "build.json: field 'scenes[0].x': number out of range: 1e400"},
+          Case{R"({"scenes": [], "sounds": "s.json"})", R"({"clips": {"x": {"pitch": 1e400}}})",
+               "s.json: field 'clips.x.pitch': number out of range: 1e400"}}) {
         fixture::hookLog().clear();
         platform::HeadlessPlatform p;
         p.addFile("build.json", c.build);
