@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/SceneLoader.h"
+#include "platform/common/InputScript.h"
 #include "startup/SceneNames.h"
 #include "startup/start_game.h"
 #include "tools/bot/LevelBot.h"
@@ -29,6 +30,9 @@ constexpr int kFirstLevel = start_game::Level_first;
 int levelCount(const std::string& scenesDir)
 {
     std::ifstream in(scenesDir + "/build.json");
+    if (!in) {
+        throw engine::SceneError(scenesDir + "/build.json: missing");
+    }
     std::stringstream text;
     text << in.rdbuf();
     const engine::BuildList list = engine::parseBuildList(scenesDir + "/build.json", text.str());
@@ -46,6 +50,7 @@ int main(int argc, char** argv)
     bot::BotOptions options;
     options.scenesDir = TIVORRA_SCENES_DIR;
     std::vector<int> levels;
+    std::vector<std::string> levelArgs; // as given, for messages
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         for (std::size_t i = 0; i < args.size(); ++i) {
@@ -59,9 +64,15 @@ int main(int argc, char** argv)
             if (a == "--scenes") {
                 options.scenesDir = value();
             } else if (a == "--level") {
-                levels.push_back(std::stoi(value()));
+                const std::string& v = value();
+                const long long n = platform::parseWhole(v, a);
+                if (n < 1 || n > 1000) {
+                    throw std::invalid_argument(a + ": expected a level number from 1, got \"" + v + "\"");
+                }
+                levels.push_back(static_cast<int>(n));
+                levelArgs.push_back(v);
             } else if (a == "--dt") {
-                options.dt = std::stof(value());
+                options.dt = platform::parseNumber(value(), a);
             } else if (a == "--verbose") {
                 options.verbose = true;
             } else if (a == "--help") {
@@ -74,8 +85,15 @@ int main(int argc, char** argv)
         if (!(options.dt > 0.0f && options.dt <= 0.1f)) {
             throw std::invalid_argument("--dt takes a frame time above 0 and at most 0.1 s");
         }
+        const int count = levelCount(options.scenesDir);
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            if (levels[k] > count) {
+                throw std::invalid_argument("--level: " + levelArgs[k] + " is past the last level, " +
+                                            std::to_string(count));
+            }
+        }
         if (levels.empty()) {
-            for (int n = 1, count = levelCount(options.scenesDir); n <= count; ++n) {
+            for (int n = 1; n <= count; ++n) {
                 levels.push_back(n);
             }
         }
@@ -83,7 +101,8 @@ int main(int argc, char** argv)
         std::cerr << "tivorra-bot: " << e.what() << '\n';
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "tivorra-bot: " << e.what() << '\n' << kUsage;
+        // One line; --help has the usage.
+        std::cerr << "tivorra-bot: " << e.what() << '\n';
         return 2;
     }
 

@@ -109,7 +109,12 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::ostr
         } else if (a == "--lang") {
             o.language = value();
         } else if (a == "--seed") {
-            o.seed = static_cast<unsigned>(toInt(value(), a));
+            const std::string& v = value();
+            const long long seed = platform::parseWhole(v, a);
+            if (seed < 0 || seed > std::numeric_limits<unsigned>::max()) {
+                throw std::invalid_argument(a + ": expected a whole number from 0, got \"" + v + "\"");
+            }
+            o.seed = static_cast<unsigned>(seed);
         } else if (a == "--do") {
             const auto more = parseScript(value());
             o.script.insert(o.script.end(), more.begin(), more.end());
@@ -117,6 +122,9 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::ostr
             std::istringstream ss(value());
             for (std::string t; std::getline(ss, t, ',');) {
                 o.reportAt.push_back(toInt(t, a));
+                if (o.reportAt.back() < 0) {
+                    throw std::invalid_argument(a + ": ticks are 0 or more, got \"" + t + "\"");
+                }
             }
         } else if (a == "--static") {
             o.statics.push_back(value());

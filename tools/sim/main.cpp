@@ -1,10 +1,43 @@
 // tivorra-sim: the game on the headless platform, from the command line.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
+#include "engine/SceneLoader.h"
 #include "tools/sim/Sim.h"
+
+namespace {
+
+// --scene must name a scene of the build list, as the desktop binary asks.
+// A build list that cannot be read is left to the run, which says why.
+void checkSceneName(const sim::Options& options)
+{
+    if (options.firstScene.empty()) {
+        return;
+    }
+    const std::string file = options.scenesDir + "/build.json";
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        return;
+    }
+    try {
+        for (const engine::SceneEntry& e : engine::parseBuildList(file, text.str()).scenes) {
+            if (e.name == options.firstScene) {
+                return;
+            }
+        }
+    } catch (const engine::SceneError&) {
+        return;
+    }
+    throw std::invalid_argument("--scene: no scene \"" + options.firstScene + "\" in " + file);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,6 +46,10 @@ int main(int argc, char** argv)
         // --script FILE is read here, so the library stays free of file access.
         for (std::size_t i = 0; i + 1 < args.size(); ++i) {
             if (args[i] == "--script") {
+                std::error_code ec;
+                if (std::filesystem::is_directory(args[i + 1], ec)) {
+                    throw std::invalid_argument("--script: " + args[i + 1] + " is a folder, not a script file");
+                }
                 std::ifstream in(args[i + 1]);
                 if (!in) {
                     throw std::invalid_argument("--script: cannot read " + args[i + 1]);
@@ -27,6 +64,7 @@ int main(int argc, char** argv)
         if (!options) {
             return 0;
         }
+        checkSceneName(*options);
         return sim::run(*options, std::cout, std::cerr);
     } catch (const std::invalid_argument& e) {
         std::cerr << "tivorra-sim: " << e.what() << '\n';
