@@ -59,6 +59,7 @@ struct Result {
 // Runs the program with stdout thrown away and stderr kept.
 Result run(const std::string& path, const std::vector<std::string>& args)
 {
+    const std::string& data = dataDir(); // made here, not in the child
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return {};
@@ -74,7 +75,7 @@ Result run(const std::string& path, const std::vector<std::string>& args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         // Keep the store away from the user's folder.
-        setenv("TIVORRA_DATA_DIR", dataDir().c_str(), 1);
+        setenv("TIVORRA_DATA_DIR", data.c_str(), 1);
         execv(path.c_str(), argv.data());
         _exit(127);
     }
