@@ -3,6 +3,7 @@
 #   make play   run the game
 #   make bench  run the benchmarks
 #   make screens  screenshots of every screen into docs/screens/
+#   make fuzz     each fuzz target for FUZZ_SECONDS (default 60) with clang
 
 BUILD    ?= build
 ASAN     ?= build-asan
@@ -10,10 +11,19 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core
 
-.PHONY: deps configure build test test-plain test-asan play bench screens clean
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+
+.PHONY: deps deps-fuzz install-packages configure build test test-plain test-asan play bench screens fuzz clean
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages WANT="$(PACKAGES)"
+
+# clang and its fuzzer runtime, for `make fuzz` only.
+deps-fuzz: deps
+	@$(MAKE) --no-print-directory install-packages WANT="$(FUZZ_PACKAGES)"
+
+install-packages:
+	@missing=""; for p in $(WANT); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -57,5 +67,9 @@ bench: build
 screens: build
 	platform/desktop/screens.sh $(BUILD)
 
+# libFuzzer targets for the loaders, built with clang into build-fuzz/.
+fuzz: deps-fuzz
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) fuzz/run.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) build-fuzz
