@@ -1,6 +1,8 @@
 #include "platform/desktop/App.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -14,7 +16,9 @@
 #include "engine/SceneLoader.h"
 #include "platform/common/DataDir.h"
 #include "platform/common/SqliteStore.h"
+#include "platform/desktop/GameData.h"
 #include "platform/desktop/Image.h"
+#include "startup/start_game.h"
 
 namespace desktop {
 
@@ -36,6 +40,41 @@ bool isWhole(const std::string& s)
 }
 
 } // namespace
+
+std::vector<std::string> nearestNames(const std::string& wanted, const std::vector<std::string>& names,
+                                      std::size_t count)
+{
+    // Case-blind edit distance, so "level_3" and "Levle_3" both find Level_3.
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    };
+    const std::string a = lower(wanted);
+    std::vector<std::pair<std::size_t, std::size_t>> scored;   // distance, index
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string b = lower(names[k]);
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            row[j] = j;
+        }
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                const std::size_t above = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        scored.emplace_back(row[b.size()], k);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < scored.size() && k < count; ++k) {
+        out.push_back(names[scored[k].second]);
+    }
+    return out;
+}
 
 double FrameStats::meanCpuMs() const
 {
@@ -100,21 +139,22 @@ std::string App::resolveScenesDir() const
     if (!options_.scenesDir.empty()) {
         return options_.scenesDir;
     }
-    // An installed game keeps its scenes beside the binary; a build tree
-    // reads them from the source folder.
+    std::string binaryDir;
     if (char* base = SDL_GetBasePath()) {
-        const std::string beside = std::string(base) + "scenes";
+        binaryDir = base;
         SDL_free(base);
-        if (std::filesystem::exists(beside + "/build.json")) {
-            return beside;
-        }
     }
-    return TIVORRA_SCENES_DIR;
+    return findDataFolder(
+        dataFolderCandidates(binaryDir, std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME")));
 }
 
 int App::init()
 {
     const std::string scenes = resolveScenesDir();
+    if (scenes.empty()) {
+        return fail("no game data found (looked in ../share/tivorra beside the binary and in the XDG data folders; "
+                    "name the scene folder with --scenes DIR)");
+    }
     engine::BuildList build;
     {
         std::ifstream in(scenes + "/build.json", std::ios::binary);
@@ -159,11 +199,16 @@ int App::init()
             const bool known = std::any_of(build.scenes.begin(), build.scenes.end(),
                                            [&](const engine::SceneEntry& e) { return e.name == scene; });
             if (!known) {
-                std::string names;
+                std::vector<std::string> all;
                 for (const engine::SceneEntry& e : build.scenes) {
-                    names += (names.empty() ? "" : ", ") + e.name;
+                    all.push_back(e.name);
                 }
-                err_ << "tivorra: --scene " << scene << ": no such scene (the build list has " << names << ")\n";
+                std::string names;
+                for (const std::string& n : nearestNames(scene, all, 3)) {
+                    names += (names.empty() ? "" : ", ") + n;
+                }
+                err_ << "tivorra: --scene " << scene << ": no such scene (nearest: " << names << "; or an index 0 to "
+                     << count - 1 << ")\n";
                 return 2;
             }
             sceneName_ = scene;
@@ -175,11 +220,35 @@ int App::init()
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Tivorra");
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = askedDriver != nullptr && askedDriver[0] != '\0';
+    auto envSet = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && v[0] != '\0';
+    };
+    const std::string noDisplay = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); to run without one, set "
+                                  "SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)";
+    if (!driverAsked && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        // Said before SDL starts, so its drivers' own probing messages do not
+        // come first. A console driver (kmsdrm) is still there for the asking.
+        return fail(noDisplay);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(std::string("no display (") + SDL_GetError()
                     + "); to run without one, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)");
     }
     sdlUp_ = true;
+    {
+        // Debian's SDL falls back to its offscreen driver when there is no
+        // display, which would leave the game running unseen until killed.
+        // Those drivers are only for a caller that names them.
+        const char* current = SDL_GetCurrentVideoDriver();
+        const std::string chosen = current != nullptr ? current : "";
+        if ((chosen == "offscreen" || chosen == "dummy") && !driverAsked) {
+            return fail("no display (none of the display drivers could start); to run without one, set "
+                        "SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)");
+        }
+    }
     if (TTF_Init() != 0) {
         return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     }
@@ -227,7 +296,7 @@ int App::init()
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && rendererName_ != "software";
 
     std::string fontError;
-    text_ = TextCache::open(renderer_, options_.fontFile.empty() ? kDefaultFont : options_.fontFile, fontError);
+    text_ = TextCache::open(renderer_, options_.fontFile.empty() ? findDefaultFont() : options_.fontFile, fontError);
     if (!text_) {
         return fail(fontError);
     }
@@ -257,6 +326,10 @@ int App::init()
             store->set(key, value);
         }
         store->flush();
+    } else if (!sceneName_.empty() || sceneIndex_ >= 0) {
+        // Opening a scene directly skips the start-up scene; a store it never
+        // saw gets its repairs first, or a level would read zeros.
+        start_game::repairIfFresh(*store, static_cast<int>(build.scenes.size()));
     }
 
     std::string language = "en";

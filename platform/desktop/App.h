@@ -31,6 +31,11 @@
 
 namespace desktop {
 
+// The `count` names closest to `wanted` (case-blind edit distance), best first,
+// for a hint after a mistyped scene name.
+std::vector<std::string> nearestNames(const std::string& wanted, const std::vector<std::string>& names,
+                                      std::size_t count);
+
 struct FrameStats {
     long long frames = 0;
     double firstFrameMs = -1.0;          // process start to the first present

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -19,14 +21,52 @@ bool drawable(const std::string& text)
 
 } // namespace
 
+std::string findDefaultFont()
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(kDefaultFont, ec)) {
+        return kDefaultFont;
+    }
+    // Not where Debian puts it: ask fontconfig for the same face, or its
+    // nearest bold sans. The command is fixed text, with no outside input.
+    std::string found;
+    if (FILE* p = popen("fc-match -f '%{file}' 'DejaVu Sans:bold' 2>/dev/null", "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p) != nullptr) {
+            found += buf;
+        }
+        pclose(p);
+    }
+    if (!found.empty() && std::filesystem::is_regular_file(found, ec)) {
+        return found;
+    }
+    return kDefaultFont;
+}
+
 std::unique_ptr<TextCache> TextCache::open(SDL_Renderer* renderer, const std::string& fontPath, std::string& error)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fontPath, ec)) {
+        // A folder opens as a stream here and only fails on the first read.
+        error = "font is a folder, not a file: " + fontPath + " (name a font file with --font FILE)";
+        return nullptr;
+    }
     std::ifstream in(fontPath, std::ios::binary);
     if (!in) {
         error = "font not found: " + fontPath + " (install fonts-dejavu-core, or name a font with --font FILE)";
         return nullptr;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data;
+    try {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        error = "font unreadable: " + fontPath + " (" + e.what() + ")";
+        return nullptr;
+    }
+    if (in.bad() || data.empty()) {
+        error = "font unreadable: " + fontPath + " (empty or cannot be read)";
+        return nullptr;
+    }
     std::unique_ptr<TextCache> cache(new TextCache(renderer, std::move(data), fontPath));
     TTF_Font* probe = cache->font(kProbePoints);
     if (probe == nullptr) {

@@ -21,6 +21,11 @@ namespace desktop {
 
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+// The font to use when none is named: kDefaultFont where it exists, else
+// what fontconfig's fc-match finds for DejaVu Sans Bold, else kDefaultFont
+// (so the error names the path a player can install).
+std::string findDefaultFont();
+
 class TextCache {
 public:
     // Labels are drawn at line heights up to this many pixels and scaled
