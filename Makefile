@@ -6,11 +6,13 @@
 
 BUILD    ?= build
 ASAN     ?= build-asan
+RELEASE  ?= build-release
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core
+            libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core \
+            fontconfig libasound2-dev desktop-file-utils appstream binutils xvfb xauth
 
-.PHONY: deps configure build test test-plain test-asan play bench screens clean
+.PHONY: deps configure build test test-plain test-asan test-release play bench screens clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -23,7 +25,7 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVORRA_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -32,11 +34,17 @@ test-plain: build
 	ctest --test-dir $(BUILD) -j$(JOBS) --output-on-failure
 
 test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTIVORRA_SANITIZE=ON -DTIVORRA_BENCH=OFF
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTIVORRA_SANITIZE=ON -DTIVORRA_BENCH=OFF -DTIVORRA_WERROR=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) -j$(JOBS) --output-on-failure
 
-test: test-plain test-asan
+# A packager's build: Release, warnings not fatal. Built, not run, to keep
+# make test short; the same sources run in the two builds above.
+test-release: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTIVORRA_WERROR=OFF -DTIVORRA_TESTS=OFF -DTIVORRA_BENCH=OFF
+	cmake --build $(RELEASE) -j$(JOBS)
+
+test: test-plain test-asan test-release
 
 # The desktop window where there is a display; without one, the game runs
 # headless from start-up for 10 seconds of game time instead.
@@ -58,4 +66,4 @@ screens: build
 	platform/desktop/screens.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(RELEASE)

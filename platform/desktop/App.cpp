@@ -151,6 +151,7 @@ std::string App::resolveScenesDir() const
 int App::init()
 {
     const std::string scenes = resolveScenesDir();
+    scenesDir_ = scenes;
     if (scenes.empty()) {
         return fail("no game data found (looked in ../share/tivorra beside the binary and in the XDG data folders; "
                     "name the scene folder with --scenes DIR)");
@@ -599,6 +600,7 @@ int App::finish()
         out_ << "stats: frames " << stats_.frames << ", renderer " << rendererName_
              << (vsync_ ? " with vsync" : ", paced by a 60 Hz cap") << ", output " << static_cast<int>(output_.x) << "x"
              << static_cast<int>(output_.y) << '\n';
+        out_ << "stats: data " << scenesDir_ << '\n';
         out_ << "stats: first frame " << stats_.firstFrameMs << " ms after start\n";
         out_ << "stats: cpu per frame mean " << stats_.meanCpuMs() << " ms, p99 " << stats_.percentileCpuMs(0.99)
              << " ms, max " << stats_.percentileCpuMs(1.0) << " ms (main thread, pacing excluded)\n";

@@ -111,6 +111,7 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     InputTracker input_;
 
+    std::string scenesDir_;              // the data folder in use
     std::string sceneName_;              // --scene by name
     int sceneIndex_ = -1;                // --scene by index
     Recording replay_;
