@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,30 @@ const TextCache::Label* TextCache::get(const std::string& text, int pixelSize, e
         it->second.lastUsed = frame_;
         return &it->second;
     }
+    // A label whose size changes every frame (the menu's opening zoom) would
+    // be rasterized every frame. While its size keeps moving, scale a texture
+    // already made for it at a near size; once the size has held still for
+    // kSettleFrames, rasterize it exactly so it ends sharp.
+    Moving& moving = moving_[MovingKey{text, align}];
+    if (moving.pixelSize != pixelSize) {
+        moving.pixelSize = pixelSize;
+        moving.since = frame_;
+    }
+    moving.lastUsed = frame_;
+    if (frame_ - moving.since < kSettleFrames) {
+        Label* nearest = nullptr;
+        for (auto& [k, label] : labels_) {
+            const bool near = k.pixelSize * 5 >= pixelSize * 4 && k.pixelSize * 5 <= pixelSize * 8;
+            if (near && k.align == align && k.text == text
+                && (nearest == nullptr || std::abs(k.pixelSize - pixelSize) < std::abs(nearest->pixelSize - pixelSize))) {
+                nearest = &label;
+            }
+        }
+        if (nearest != nullptr) {
+            nearest->lastUsed = frame_;
+            return nearest;
+        }
+    }
     const int points = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelSize) / lineSkipPerPoint_)));
     TTF_Font* f = font(points);
     SDL_Surface* surface = nullptr;
@@ -172,6 +197,9 @@ void TextCache::endFrame()
         } else {
             ++it;
         }
+    }
+    for (auto it = moving_.begin(); it != moving_.end();) {
+        it = frame_ - it->second.lastUsed > kEvictAfterFrames ? moving_.erase(it) : std::next(it);
     }
     for (auto it = fonts_.begin(); it != fonts_.end();) {
         if (it->first != kProbePoints && frame_ - it->second.lastUsed > kFontIdleFrames) {
