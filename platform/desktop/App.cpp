@@ -11,6 +11,8 @@
 #include <random>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <SDL_ttf.h>
 
 #include "engine/SceneLoader.h"
@@ -26,6 +28,46 @@ namespace {
 
 constexpr double kCapHz = 60.0;
 constexpr float kNominalDt = 1.0f / 60.0f;
+
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+double peakResidentMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;   // Linux gives kilobytes
+}
+
+// The GL renderer's name when the renderer draws through an OpenGL that is
+// a CPU rasterizer (Mesa's llvmpipe, softpipe, swrast); empty otherwise.
+std::string softwareGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr
+        || std::string(info.name).rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+        return "";
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return "";
+    }
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"}) {
+        if (gl.find(cpu) != std::string::npos) {
+            return gl;
+        }
+    }
+    return "";
+}
 
 double threadCpuMs()
 {
@@ -76,24 +118,24 @@ std::vector<std::string> nearestNames(const std::string& wanted, const std::vect
     return out;
 }
 
-double FrameStats::meanCpuMs() const
+double FrameStats::mean(const std::vector<double>& v)
 {
-    if (cpuMs.empty()) {
+    if (v.empty()) {
         return 0.0;
     }
     double sum = 0.0;
-    for (double v : cpuMs) {
-        sum += v;
+    for (double x : v) {
+        sum += x;
     }
-    return sum / static_cast<double>(cpuMs.size());
+    return sum / static_cast<double>(v.size());
 }
 
-double FrameStats::percentileCpuMs(double p) const
+double FrameStats::percentile(const std::vector<double>& v, double p)
 {
-    if (cpuMs.empty()) {
+    if (v.empty()) {
         return 0.0;
     }
-    std::vector<double> sorted = cpuMs;
+    std::vector<double> sorted = v;
     std::sort(sorted.begin(), sorted.end());
     const double rank = std::clamp(p, 0.0, 1.0) * static_cast<double>(sorted.size() - 1);
     return sorted[static_cast<std::size_t>(std::ceil(rank))];
@@ -279,6 +321,17 @@ int App::init()
     if (!options_.software) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
+    if (renderer_ != nullptr && !options_.software) {
+        const std::string gl = softwareGl(renderer_);
+        const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
+        if (!gl.empty() && (askedRenderer == nullptr || askedRenderer[0] == '\0')) {
+            // OpenGL drawn on the CPU costs several times SDL's own software
+            // renderer for the same picture, in CPU and in memory.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            rendererNote_ = " (the only OpenGL here is " + gl + ")";
+        }
+    }
     if (renderer_ == nullptr) {
         // Drawing on the CPU: present through the window system's own
         // framebuffer, not through an OpenGL texture, which without a GPU
@@ -409,6 +462,9 @@ void App::pumpEvents()
             && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             updateMetrics();
         }
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+            repaint_ = true;   // exposed, resized, shown again: the window may hold nothing of ours
+        }
         input_.handle(e);
     }
 }
@@ -524,13 +580,17 @@ bool App::step()
             shots.push_back(s.file);
         }
     }
-    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty())) {
+    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty()) && (!shots.empty() || needsPaint())) {
         if (shots.empty()) {
             painter_->paint(runtime_->drawList(), projection());
         } else {
             paintAndCapture(shots);
         }
         SDL_RenderPresent(renderer_);
+        lastDrawn_ = engine::keepDrawing(runtime_->drawList());
+        lastProjection_ = projection();
+        repaint_ = false;
+        ++stats_.painted;
         if (stats_.firstFrameMs < 0.0) {
             stats_.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
         }
@@ -538,6 +598,13 @@ bool App::step()
     ++stats_.frames;
     if (options_.stats) {
         stats_.cpuMs.push_back(threadCpuMs() - cpuStart);
+        // Every thread (a GL driver's among them), from frame start to frame
+        // start, so work done while the main thread sleeps counts too.
+        const double now = processCpuMs();
+        if (lastProcessCpuMs_ >= 0.0) {
+            stats_.processCpuMs.push_back(now - lastProcessCpuMs_);
+        }
+        lastProcessCpuMs_ = now;
     }
     if ((options_.frames > 0 && ticks_ >= options_.frames)
         || (replaying_ && ticks_ >= static_cast<long long>(replay_.ticks.size()))) {
@@ -547,6 +614,19 @@ bool App::step()
         pace(frameStart);
     }
     return !done_;
+}
+
+bool App::needsPaint() const
+{
+    if (repaint_ || !engine::sameDrawing(lastDrawn_, runtime_->drawList())) {
+        return true;
+    }
+    const Projection p = projection();
+    const Projection& q = lastProjection_;
+    return p.upsideDown != q.upsideDown || p.output.x != q.output.x || p.output.y != q.output.y
+        || p.view.center.x != q.view.center.x || p.view.center.y != q.view.center.y
+        || p.view.halfHeight != q.view.halfHeight || p.view.screen.x != q.view.screen.x
+        || p.view.screen.y != q.view.screen.y;
 }
 
 void App::pace(Clock::time_point frameStart)
@@ -597,13 +677,18 @@ int App::finish()
     if (options_.stats) {
         const auto flags = out_.flags();
         out_ << std::fixed << std::setprecision(2);
-        out_ << "stats: frames " << stats_.frames << ", renderer " << rendererName_
+        out_ << "stats: frames " << stats_.frames << ", renderer " << rendererName_ << rendererNote_
              << (vsync_ ? " with vsync" : ", paced by a 60 Hz cap") << ", output " << static_cast<int>(output_.x) << "x"
              << static_cast<int>(output_.y) << '\n';
         out_ << "stats: data " << scenesDir_ << '\n';
         out_ << "stats: first frame " << stats_.firstFrameMs << " ms after start\n";
+        out_ << "stats: frames painted " << stats_.painted << " (the others showed the picture already on screen)\n";
         out_ << "stats: cpu per frame mean " << stats_.meanCpuMs() << " ms, p99 " << stats_.percentileCpuMs(0.99)
              << " ms, max " << stats_.percentileCpuMs(1.0) << " ms (main thread, pacing excluded)\n";
+        out_ << "stats: process cpu per frame mean " << FrameStats::mean(stats_.processCpuMs) << " ms, p99 "
+             << FrameStats::percentile(stats_.processCpuMs, 0.99) << " ms, total " << processCpuMs()
+             << " ms (every thread)\n";
+        out_ << "stats: peak resident memory " << peakResidentMb() << " MB\n";
         out_ << "stats: text textures " << text_->textureCount() << " alive, " << text_->texturesMade() << " made\n";
         if (const SpriteCache* sprites = painter_->cache()) {
             out_ << "stats: sprite textures " << sprites->textureCount() << " alive, " << sprites->texturesMade()

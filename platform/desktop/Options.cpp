@@ -25,11 +25,13 @@ const char* kUsage = R"(usage: tivorra [options]
                         release, back, focus, pause; X Y in world units, or pixels with px
   --fixed-dt SECONDS    frame time of every tick instead of the measured one
   --seed N              random seed (default: a new one each run)
-  --software            use the software renderer even when a GPU one exists
+  --software            use the software renderer even when a GPU one exists (it is the default
+                        where the only OpenGL draws on the CPU; SDL_RENDER_DRIVER chooses another)
   --font FILE           font file (default /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf,
                         else DejaVu Sans Bold as fontconfig finds it)
   --no-links            print links the game opens instead of opening them
-  --stats               print frames, first-frame time, CPU time per frame and texture counts at exit
+  --stats               print frames, first-frame time, CPU time per frame (main thread and whole
+                        process), peak resident memory and texture counts at exit
   --version             print the version, the git commit it was built from, and exit
   --help                print this and exit
 Exit codes: 0 done, 1 cannot run (no display, no font, no scenes, a file that cannot be written), 2 bad arguments.

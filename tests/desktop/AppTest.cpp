@@ -470,6 +470,23 @@ TEST(DesktopApp, ASceneOpenedDirectlyOnAFreshStoreGetsStartUpsRepairsFirst)
     }
 }
 
+TEST(DesktopApp, AStillScreenIsPaintedOnceUntilItChangesOrTheWindowNeedsIt)
+{
+    TempDir dir("idle");
+    Session run(fixtureOptions("Empty", dir));
+    ASSERT_EQ(run.init(), 0) << run.err.str();
+    run.steps(30);
+    EXPECT_EQ(run.app->stats().frames, 30);
+    EXPECT_EQ(run.app->stats().painted, 1);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(run.app->window());
+    SDL_PushEvent(&exposed);
+    run.steps(5);
+    EXPECT_EQ(run.app->stats().painted, 2);
+}
+
 TEST(DesktopApp, ClosingTheWindowEndsTheRun)
 {
     TempDir dir("quit");
