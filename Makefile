@@ -7,13 +7,15 @@
 
 BUILD    ?= build
 ASAN     ?= build-asan
+RELEASE  ?= build-release
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core
+            libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core \
+            fontconfig libasound2-dev desktop-file-utils appstream binutils xvfb xauth
 
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
-.PHONY: deps deps-fuzz install-packages configure build test test-plain test-asan play bench screens fuzz clean
+.PHONY: deps deps-fuzz install-packages configure build test test-plain test-asan test-release play bench screens fuzz clean
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANT="$(PACKAGES)"
@@ -33,7 +35,7 @@ install-packages:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVORRA_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -42,11 +44,17 @@ test-plain: build
 	ctest --test-dir $(BUILD) -j$(JOBS) --output-on-failure
 
 test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTIVORRA_SANITIZE=ON -DTIVORRA_BENCH=OFF
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTIVORRA_SANITIZE=ON -DTIVORRA_BENCH=OFF -DTIVORRA_WERROR=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) -j$(JOBS) --output-on-failure
 
-test: test-plain test-asan
+# A packager's build: Release, warnings not fatal. Built, not run, to keep
+# make test short; the same sources run in the two builds above.
+test-release: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTIVORRA_WERROR=OFF -DTIVORRA_TESTS=OFF -DTIVORRA_BENCH=OFF
+	cmake --build $(RELEASE) -j$(JOBS)
+
+test: test-plain test-asan test-release
 
 # The desktop window where there is a display; without one, the game runs
 # headless from start-up for 10 seconds of game time instead.
@@ -72,4 +80,4 @@ fuzz: deps-fuzz
 	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) fuzz/run.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(RELEASE) build-fuzz

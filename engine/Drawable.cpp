@@ -35,4 +35,57 @@ Vec2 Drawable::halfExtents() const
     return {0.5f * sprite.size.x, 0.5f * sprite.size.y};
 }
 
+namespace {
+
+bool same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+bool same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool same(const Drawable& a, const Drawable& b)
+{
+    if (a.kind != b.kind || !same(a.color, b.color)) {
+        return false;
+    }
+    if (a.kind == Drawable::Kind::Text) {
+        return a.text.size == b.text.size && a.text.align == b.text.align && a.text.text == b.text.text;
+    }
+    if (a.kind == Drawable::Kind::None) {
+        return true;
+    }
+    const Sprite& x = a.sprite;
+    const Sprite& y = b.sprite;
+    return x.shape == y.shape && same(x.size, y.size) && x.radius == y.radius && x.thickness == y.thickness
+        && same(x.bottom, y.bottom) && x.points.size() == y.points.size()
+        && std::equal(x.points.begin(), x.points.end(), y.points.begin(), [](Vec2 p, Vec2 q) { return same(p, q); });
+}
+
+} // namespace
+
+Drawing keepDrawing(const DrawList& list)
+{
+    Drawing out;
+    out.reserve(list.size());
+    for (const DrawItem& item : list) {
+        out.push_back(DrawnItem{item.drawable != nullptr ? *item.drawable : Drawable{}, item.position, item.scale,
+                                item.rotation, item.z});
+    }
+    return out;
+}
+
+bool sameDrawing(const Drawing& last, const DrawList& list)
+{
+    if (last.size() != list.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const DrawItem& now = list[i];
+        const DrawnItem& was = last[i];
+        const Drawable none;
+        if (!same(was.position, now.position) || !same(was.scale, now.scale) || was.rotation != now.rotation
+            || was.z != now.z || !same(was.drawable, now.drawable != nullptr ? *now.drawable : none)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace engine

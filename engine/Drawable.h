@@ -51,4 +51,21 @@ struct DrawItem {
 
 using DrawList = std::vector<DrawItem>;
 
+// A draw list as it was painted, holding copies of its drawables, so a front
+// end can tell that the next frame would paint the same picture and skip it.
+struct DrawnItem {
+    Drawable drawable;
+    Vec2 position;
+    Vec2 scale;
+    float rotation = 0.0f;
+    float z = 0.0f;
+};
+using Drawing = std::vector<DrawnItem>;
+
+Drawing keepDrawing(const DrawList& list);
+// True when `list` would paint exactly what `last` did: the same items in the
+// same order, with the same shapes, places, colours and texts. NaN never
+// compares equal, so such a frame is painted again.
+bool sameDrawing(const Drawing& last, const DrawList& list);
+
 } // namespace engine

@@ -24,7 +24,25 @@ int clampToInt(std::int64_t v)
 void start_game::onStart()
 {
     engine::Store& s = store();
+    repairSettings(s, scenes().sceneCount());
+    scenes().setVolume(s.get(keys::sound) == 1 ? kVolumeOn : 0.0f);
+    device().setOrientation(s.get(keys::upsideDown) != 0 ? engine::Orientation::PortraitUpsideDown
+                                                          : engine::Orientation::AutoPortrait);
+    scenes().setTimeScale(1.0f);
+    scenes().loadScene(sceneNames::menu);
+}
 
+bool start_game::repairIfFresh(engine::Store& store, int sceneCount)
+{
+    if (store.exists(keys::firstStart)) {
+        return false;
+    }
+    repairSettings(store, sceneCount);
+    return true;
+}
+
+void start_game::repairSettings(engine::Store& s, int sceneCount)
+{
     // Data from before version 25 had no auto colour mode: switch it on.
     if (!s.exists(keys::version) || s.get(keys::version) < Game_version) {
         s.set(keys::colorOn, 2);
@@ -58,7 +76,7 @@ void start_game::onStart()
 
     // A current level past the finish scene names no scene: fall back to the
     // last level. The finish scene itself is a valid current level.
-    const int finishIndex = scenes().sceneCount() - 1;
+    const int finishIndex = sceneCount - 1;
     const int lastLevel = finishIndex - 1;
     if (lastLevel >= Level_first && s.get(keys::level) > finishIndex) {
         s.set(keys::level, lastLevel);
@@ -76,10 +94,4 @@ void start_game::onStart()
     s.set(keys::version, Game_version);
     // A failed flush keeps the values in memory; the platform reports it.
     (void)s.flush();
-
-    scenes().setVolume(s.get(keys::sound) == 1 ? kVolumeOn : 0.0f);
-    device().setOrientation(s.get(keys::upsideDown) != 0 ? engine::Orientation::PortraitUpsideDown
-                                                          : engine::Orientation::AutoPortrait);
-    scenes().setTimeScale(1.0f);
-    scenes().loadScene(sceneNames::menu);
 }

@@ -5,10 +5,21 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Store.h"
 
 class start_game : public engine::Behaviour {
 public:
     void onStart() override;
+
+    // Start-up's repairs of the stored settings (first-start defaults,
+    // migrations of older data, range fixes), the data version, and a flush.
+    // `sceneCount` is the length of the build list.
+    static void repairSettings(engine::Store& store, int sceneCount);
+    // For a front end that opens a scene directly instead of the start-up
+    // scene: runs repairSettings when the store has never been through
+    // start-up (no first-start marker), so the scene sees the settings a
+    // player's would hold. Returns whether it ran.
+    static bool repairIfFresh(engine::Store& store, int sceneCount);
 
     static constexpr int Level_first = 6;   // the build-list index of the first level
 

@@ -1,6 +1,8 @@
 #include "platform/desktop/App.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -9,12 +11,16 @@
 #include <random>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <SDL_ttf.h>
 
 #include "engine/SceneLoader.h"
 #include "platform/common/DataDir.h"
 #include "platform/common/SqliteStore.h"
+#include "platform/desktop/GameData.h"
 #include "platform/desktop/Image.h"
+#include "startup/start_game.h"
 
 namespace desktop {
 
@@ -22,6 +28,46 @@ namespace {
 
 constexpr double kCapHz = 60.0;
 constexpr float kNominalDt = 1.0f / 60.0f;
+
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+double peakResidentMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;   // Linux gives kilobytes
+}
+
+// The GL renderer's name when the renderer draws through an OpenGL that is
+// a CPU rasterizer (Mesa's llvmpipe, softpipe, swrast); empty otherwise.
+std::string softwareGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr
+        || std::string(info.name).rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+        return "";
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return "";
+    }
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"}) {
+        if (gl.find(cpu) != std::string::npos) {
+            return gl;
+        }
+    }
+    return "";
+}
 
 double threadCpuMs()
 {
@@ -37,24 +83,59 @@ bool isWhole(const std::string& s)
 
 } // namespace
 
-double FrameStats::meanCpuMs() const
+std::vector<std::string> nearestNames(const std::string& wanted, const std::vector<std::string>& names,
+                                      std::size_t count)
 {
-    if (cpuMs.empty()) {
+    // Case-blind edit distance, so "level_3" and "Levle_3" both find Level_3.
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    };
+    const std::string a = lower(wanted);
+    std::vector<std::pair<std::size_t, std::size_t>> scored;   // distance, index
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string b = lower(names[k]);
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            row[j] = j;
+        }
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                const std::size_t above = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        scored.emplace_back(row[b.size()], k);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < scored.size() && k < count; ++k) {
+        out.push_back(names[scored[k].second]);
+    }
+    return out;
+}
+
+double FrameStats::mean(const std::vector<double>& v)
+{
+    if (v.empty()) {
         return 0.0;
     }
     double sum = 0.0;
-    for (double v : cpuMs) {
-        sum += v;
+    for (double x : v) {
+        sum += x;
     }
-    return sum / static_cast<double>(cpuMs.size());
+    return sum / static_cast<double>(v.size());
 }
 
-double FrameStats::percentileCpuMs(double p) const
+double FrameStats::percentile(const std::vector<double>& v, double p)
 {
-    if (cpuMs.empty()) {
+    if (v.empty()) {
         return 0.0;
     }
-    std::vector<double> sorted = cpuMs;
+    std::vector<double> sorted = v;
     std::sort(sorted.begin(), sorted.end());
     const double rank = std::clamp(p, 0.0, 1.0) * static_cast<double>(sorted.size() - 1);
     return sorted[static_cast<std::size_t>(std::ceil(rank))];
@@ -100,21 +181,23 @@ std::string App::resolveScenesDir() const
     if (!options_.scenesDir.empty()) {
         return options_.scenesDir;
     }
-    // An installed game keeps its scenes beside the binary; a build tree
-    // reads them from the source folder.
+    std::string binaryDir;
     if (char* base = SDL_GetBasePath()) {
-        const std::string beside = std::string(base) + "scenes";
+        binaryDir = base;
         SDL_free(base);
-        if (std::filesystem::exists(beside + "/build.json")) {
-            return beside;
-        }
     }
-    return TIVORRA_SCENES_DIR;
+    return findDataFolder(
+        dataFolderCandidates(binaryDir, std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME")));
 }
 
 int App::init()
 {
     const std::string scenes = resolveScenesDir();
+    scenesDir_ = scenes;
+    if (scenes.empty()) {
+        return fail("no game data found (looked in ../share/tivorra beside the binary and in the XDG data folders; "
+                    "name the scene folder with --scenes DIR)");
+    }
     engine::BuildList build;
     {
         std::ifstream in(scenes + "/build.json", std::ios::binary);
@@ -159,11 +242,16 @@ int App::init()
             const bool known = std::any_of(build.scenes.begin(), build.scenes.end(),
                                            [&](const engine::SceneEntry& e) { return e.name == scene; });
             if (!known) {
-                std::string names;
+                std::vector<std::string> all;
                 for (const engine::SceneEntry& e : build.scenes) {
-                    names += (names.empty() ? "" : ", ") + e.name;
+                    all.push_back(e.name);
                 }
-                err_ << "tivorra: --scene " << scene << ": no such scene (the build list has " << names << ")\n";
+                std::string names;
+                for (const std::string& n : nearestNames(scene, all, 3)) {
+                    names += (names.empty() ? "" : ", ") + n;
+                }
+                err_ << "tivorra: --scene " << scene << ": no such scene (nearest: " << names << "; or an index 0 to "
+                     << count - 1 << ")\n";
                 return 2;
             }
             sceneName_ = scene;
@@ -175,11 +263,35 @@ int App::init()
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Tivorra");
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = askedDriver != nullptr && askedDriver[0] != '\0';
+    auto envSet = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && v[0] != '\0';
+    };
+    const std::string noDisplay = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); to run without one, set "
+                                  "SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)";
+    if (!driverAsked && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        // Said before SDL starts, so its drivers' own probing messages do not
+        // come first. A console driver (kmsdrm) is still there for the asking.
+        return fail(noDisplay);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(std::string("no display (") + SDL_GetError()
                     + "); to run without one, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)");
     }
     sdlUp_ = true;
+    {
+        // Debian's SDL falls back to its offscreen driver when there is no
+        // display, which would leave the game running unseen until killed.
+        // Those drivers are only for a caller that names them.
+        const char* current = SDL_GetCurrentVideoDriver();
+        const std::string chosen = current != nullptr ? current : "";
+        if ((chosen == "offscreen" || chosen == "dummy") && !driverAsked) {
+            return fail("no display (none of the display drivers could start); to run without one, set "
+                        "SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)");
+        }
+    }
     if (TTF_Init() != 0) {
         return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     }
@@ -209,6 +321,17 @@ int App::init()
     if (!options_.software) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
+    if (renderer_ != nullptr && !options_.software) {
+        const std::string gl = softwareGl(renderer_);
+        const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
+        if (!gl.empty() && (askedRenderer == nullptr || askedRenderer[0] == '\0')) {
+            // OpenGL drawn on the CPU costs several times SDL's own software
+            // renderer for the same picture, in CPU and in memory.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            rendererNote_ = " (the only OpenGL here is " + gl + ")";
+        }
+    }
     if (renderer_ == nullptr) {
         // Drawing on the CPU: present through the window system's own
         // framebuffer, not through an OpenGL texture, which without a GPU
@@ -227,7 +350,7 @@ int App::init()
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && rendererName_ != "software";
 
     std::string fontError;
-    text_ = TextCache::open(renderer_, options_.fontFile.empty() ? kDefaultFont : options_.fontFile, fontError);
+    text_ = TextCache::open(renderer_, options_.fontFile.empty() ? findDefaultFont() : options_.fontFile, fontError);
     if (!text_) {
         return fail(fontError);
     }
@@ -257,6 +380,10 @@ int App::init()
             store->set(key, value);
         }
         store->flush();
+    } else if (!sceneName_.empty() || sceneIndex_ >= 0) {
+        // Opening a scene directly skips the start-up scene; a store it never
+        // saw gets its repairs first, or a level would read zeros.
+        start_game::repairIfFresh(*store, static_cast<int>(build.scenes.size()));
     }
 
     std::string language = "en";
@@ -334,6 +461,9 @@ void App::pumpEvents()
         if (e.type == SDL_WINDOWEVENT
             && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             updateMetrics();
+        }
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+            repaint_ = true;   // exposed, resized, shown again: the window may hold nothing of ours
         }
         input_.handle(e);
     }
@@ -450,13 +580,17 @@ bool App::step()
             shots.push_back(s.file);
         }
     }
-    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty())) {
+    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty()) && (!shots.empty() || needsPaint())) {
         if (shots.empty()) {
             painter_->paint(runtime_->drawList(), projection());
         } else {
             paintAndCapture(shots);
         }
         SDL_RenderPresent(renderer_);
+        lastDrawn_ = engine::keepDrawing(runtime_->drawList());
+        lastProjection_ = projection();
+        repaint_ = false;
+        ++stats_.painted;
         if (stats_.firstFrameMs < 0.0) {
             stats_.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
         }
@@ -464,6 +598,13 @@ bool App::step()
     ++stats_.frames;
     if (options_.stats) {
         stats_.cpuMs.push_back(threadCpuMs() - cpuStart);
+        // Every thread (a GL driver's among them), from frame start to frame
+        // start, so work done while the main thread sleeps counts too.
+        const double now = processCpuMs();
+        if (lastProcessCpuMs_ >= 0.0) {
+            stats_.processCpuMs.push_back(now - lastProcessCpuMs_);
+        }
+        lastProcessCpuMs_ = now;
     }
     if ((options_.frames > 0 && ticks_ >= options_.frames)
         || (replaying_ && ticks_ >= static_cast<long long>(replay_.ticks.size()))) {
@@ -473,6 +614,19 @@ bool App::step()
         pace(frameStart);
     }
     return !done_;
+}
+
+bool App::needsPaint() const
+{
+    if (repaint_ || !engine::sameDrawing(lastDrawn_, runtime_->drawList())) {
+        return true;
+    }
+    const Projection p = projection();
+    const Projection& q = lastProjection_;
+    return p.upsideDown != q.upsideDown || p.output.x != q.output.x || p.output.y != q.output.y
+        || p.view.center.x != q.view.center.x || p.view.center.y != q.view.center.y
+        || p.view.halfHeight != q.view.halfHeight || p.view.screen.x != q.view.screen.x
+        || p.view.screen.y != q.view.screen.y;
 }
 
 void App::pace(Clock::time_point frameStart)
@@ -523,12 +677,18 @@ int App::finish()
     if (options_.stats) {
         const auto flags = out_.flags();
         out_ << std::fixed << std::setprecision(2);
-        out_ << "stats: frames " << stats_.frames << ", renderer " << rendererName_
+        out_ << "stats: frames " << stats_.frames << ", renderer " << rendererName_ << rendererNote_
              << (vsync_ ? " with vsync" : ", paced by a 60 Hz cap") << ", output " << static_cast<int>(output_.x) << "x"
              << static_cast<int>(output_.y) << '\n';
+        out_ << "stats: data " << scenesDir_ << '\n';
         out_ << "stats: first frame " << stats_.firstFrameMs << " ms after start\n";
+        out_ << "stats: frames painted " << stats_.painted << " (the others showed the picture already on screen)\n";
         out_ << "stats: cpu per frame mean " << stats_.meanCpuMs() << " ms, p99 " << stats_.percentileCpuMs(0.99)
              << " ms, max " << stats_.percentileCpuMs(1.0) << " ms (main thread, pacing excluded)\n";
+        out_ << "stats: process cpu per frame mean " << FrameStats::mean(stats_.processCpuMs) << " ms, p99 "
+             << FrameStats::percentile(stats_.processCpuMs, 0.99) << " ms, total " << processCpuMs()
+             << " ms (every thread)\n";
+        out_ << "stats: peak resident memory " << peakResidentMb() << " MB\n";
         out_ << "stats: text textures " << text_->textureCount() << " alive, " << text_->texturesMade() << " made\n";
         if (const SpriteCache* sprites = painter_->cache()) {
             out_ << "stats: sprite textures " << sprites->textureCount() << " alive, " << sprites->texturesMade()

@@ -4,6 +4,9 @@
 // fixed, or from a recording), one runtime tick, painting the draw list,
 // screenshots due at this tick, present, then pacing: vsync where the
 // renderer has it, else sleeping to a 60 Hz cap so menus do not spin a core.
+// A frame whose draw list and view are those already on screen is neither
+// painted nor presented: the game keeps ticking on time, and a still screen
+// costs almost nothing.
 //
 // The loop is a class so tests can drive it a frame at a time, push SDL
 // events between frames, and read back pixels.
@@ -31,12 +34,21 @@
 
 namespace desktop {
 
+// The `count` names closest to `wanted` (case-blind edit distance), best first,
+// for a hint after a mistyped scene name.
+std::vector<std::string> nearestNames(const std::string& wanted, const std::vector<std::string>& names,
+                                      std::size_t count);
+
 struct FrameStats {
     long long frames = 0;
     double firstFrameMs = -1.0;          // process start to the first present
+    long long painted = 0;               // frames painted and presented; the rest showed the same picture
     std::vector<double> cpuMs;           // main-thread CPU time of each frame, pacing excluded
-    double meanCpuMs() const;
-    double percentileCpuMs(double p) const;
+    std::vector<double> processCpuMs;    // the whole process's CPU time (every thread) of each frame, pacing included
+    double meanCpuMs() const { return mean(cpuMs); }
+    double percentileCpuMs(double p) const { return percentile(cpuMs, p); }
+    static double mean(const std::vector<double>& v);
+    static double percentile(const std::vector<double>& v, double p);
 };
 
 class App {
@@ -85,6 +97,8 @@ private:
     void updateMetrics();
     Projection projection() const;
     bool paintAndCapture(const std::vector<std::string>& files);
+    // False when the frame would show what the window already shows.
+    bool needsPaint() const;
     void pace(Clock::time_point frameStart);
 
     Options options_;
@@ -99,6 +113,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
     std::string rendererName_;
+    std::string rendererNote_;           // why the software renderer was chosen, for --stats
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<SdlAudio> audio_;
@@ -106,6 +121,7 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     InputTracker input_;
 
+    std::string scenesDir_;              // the data folder in use
     std::string sceneName_;              // --scene by name
     int sceneIndex_ = -1;                // --scene by index
     Recording replay_;
@@ -123,6 +139,10 @@ private:
     Clock::time_point lastFrame_{};
     Clock::time_point deadline_{};
     engine::InputSnapshot lastInput_;
+    engine::Drawing lastDrawn_;          // what the window shows, to skip painting it again
+    Projection lastProjection_;
+    bool repaint_ = true;                // the window needs a picture whatever the draw list (exposed, resized)
+    double lastProcessCpuMs_ = -1.0;
     FrameStats stats_;
     int exitCode_ = 0;
 };

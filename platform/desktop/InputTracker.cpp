@@ -30,6 +30,7 @@ void InputTracker::down(Source source, SDL_FingerID finger, engine::Vec2 px)
     finger_ = finger;
     pointer_ = px;
     if (!held_ || releaseAfterPoll_) {
+        pressAt_ = px;
         pressed_ = true;
     }
     held_ = true;
@@ -126,7 +127,11 @@ void InputTracker::appPaused() { ++appPaused_; }
 engine::InputSnapshot InputTracker::poll(bool upsideDown)
 {
     engine::InputSnapshot s;
-    s.pointer = upsideDown ? engine::Vec2{output_.x - pointer_.x, output_.y - pointer_.y} : pointer_;
+    // The tick that first sees a press sees it where it went down; motion
+    // that came in the same frame shows in the next tick, so a drag loses
+    // none of its first pixels.
+    const engine::Vec2 at = pressed_ ? pressAt_ : pointer_;
+    s.pointer = upsideDown ? engine::Vec2{output_.x - at.x, output_.y - at.y} : at;
     s.held = held_;
     s.pressed = pressed_;
     s.back = backPending_ > 0 && !backLast_;

@@ -3,7 +3,9 @@
 // The finger is the left mouse button or one touch finger: whichever goes
 // down first owns the pointer until it lifts, and other fingers are ignored.
 // A press and release that both land between two ticks still show as held
-// for one tick, so a quick click is never lost. Losing window focus lets go
+// for one tick, so a quick click is never lost. The tick that first sees a
+// press sees it at its down position, even when motion arrived in the same
+// frame; that motion shows in the next tick. Losing window focus lets go
 // of the finger, since the button-up may never arrive.
 //
 // Escape, Backspace and the Android back key are the Back key, reported held
@@ -51,6 +53,7 @@ private:
     engine::Vec2 scale_{1.0f, 1.0f};
     engine::Vec2 output_{450.0f, 800.0f};
     engine::Vec2 pointer_;
+    engine::Vec2 pressAt_;         // where the press since the last poll went down
     Source source_ = Source::None;
     SDL_FingerID finger_ = 0;
     bool held_ = false;

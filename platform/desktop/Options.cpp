@@ -25,11 +25,14 @@ const char* kUsage = R"(usage: tivorra [options]
                         release, back, focus, pause; X Y in world units, or pixels with px
   --fixed-dt SECONDS    frame time of every tick instead of the measured one
   --seed N              random seed (default: a new one each run)
-  --software            use the software renderer even when a GPU one exists
-  --font FILE           font file (default /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+  --software            use the software renderer even when a GPU one exists (it is the default
+                        where the only OpenGL draws on the CPU; SDL_RENDER_DRIVER chooses another)
+  --font FILE           font file (default /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf,
+                        else DejaVu Sans Bold as fontconfig finds it)
   --no-links            print links the game opens instead of opening them
-  --stats               print frames, first-frame time, CPU time per frame and texture counts at exit
-  --version             print the version and exit
+  --stats               print frames, first-frame time, CPU time per frame (main thread and whole
+                        process), peak resident memory and texture counts at exit
+  --version             print the version, the git commit it was built from, and exit
   --help                print this and exit
 Exit codes: 0 done, 1 cannot run (no display, no font, no scenes, a file that cannot be written), 2 bad arguments.
 )";
@@ -121,6 +124,9 @@ Options parseArgs(const std::vector<std::string>& args)
             return o;
         } else if (a == "--scenes") {
             o.scenesDir = value();
+            if (o.scenesDir.empty()) {
+                throw ArgError("--scenes: expected a folder holding build.json");
+            }
         } else if (a == "--scene") {
             o.scene = value();
             if (o.scene.empty()) {
@@ -186,6 +192,9 @@ Options parseArgs(const std::vector<std::string>& args)
             o.software = true;
         } else if (a == "--font") {
             o.fontFile = value();
+            if (o.fontFile.empty()) {
+                throw ArgError("--font: expected a font file");
+            }
         } else if (a == "--no-links") {
             o.noLinks = true;
         } else if (a == "--stats") {

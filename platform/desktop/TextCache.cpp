@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -19,14 +22,52 @@ bool drawable(const std::string& text)
 
 } // namespace
 
+std::string findDefaultFont()
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(kDefaultFont, ec)) {
+        return kDefaultFont;
+    }
+    // Not where Debian puts it: ask fontconfig for the same face, or its
+    // nearest bold sans. The command is fixed text, with no outside input.
+    std::string found;
+    if (FILE* p = popen("fc-match -f '%{file}' 'DejaVu Sans:bold' 2>/dev/null", "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p) != nullptr) {
+            found += buf;
+        }
+        pclose(p);
+    }
+    if (!found.empty() && std::filesystem::is_regular_file(found, ec)) {
+        return found;
+    }
+    return kDefaultFont;
+}
+
 std::unique_ptr<TextCache> TextCache::open(SDL_Renderer* renderer, const std::string& fontPath, std::string& error)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fontPath, ec)) {
+        // A folder opens as a stream here and only fails on the first read.
+        error = "font is a folder, not a file: " + fontPath + " (name a font file with --font FILE)";
+        return nullptr;
+    }
     std::ifstream in(fontPath, std::ios::binary);
     if (!in) {
         error = "font not found: " + fontPath + " (install fonts-dejavu-core, or name a font with --font FILE)";
         return nullptr;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data;
+    try {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        error = "font unreadable: " + fontPath + " (" + e.what() + ")";
+        return nullptr;
+    }
+    if (in.bad() || data.empty()) {
+        error = "font unreadable: " + fontPath + " (empty or cannot be read)";
+        return nullptr;
+    }
     std::unique_ptr<TextCache> cache(new TextCache(renderer, std::move(data), fontPath));
     TTF_Font* probe = cache->font(kProbePoints);
     if (probe == nullptr) {
@@ -87,6 +128,30 @@ const TextCache::Label* TextCache::get(const std::string& text, int pixelSize, e
         it->second.lastUsed = frame_;
         return &it->second;
     }
+    // A label whose size changes every frame (the menu's opening zoom) would
+    // be rasterized every frame. While its size keeps moving, scale a texture
+    // already made for it at a near size; once the size has held still for
+    // kSettleFrames, rasterize it exactly so it ends sharp.
+    Moving& moving = moving_[MovingKey{text, align}];
+    if (moving.pixelSize != pixelSize) {
+        moving.pixelSize = pixelSize;
+        moving.since = frame_;
+    }
+    moving.lastUsed = frame_;
+    if (frame_ - moving.since < kSettleFrames) {
+        Label* nearest = nullptr;
+        for (auto& [k, label] : labels_) {
+            const bool near = k.pixelSize * 5 >= pixelSize * 4 && k.pixelSize * 5 <= pixelSize * 8;
+            if (near && k.align == align && k.text == text
+                && (nearest == nullptr || std::abs(k.pixelSize - pixelSize) < std::abs(nearest->pixelSize - pixelSize))) {
+                nearest = &label;
+            }
+        }
+        if (nearest != nullptr) {
+            nearest->lastUsed = frame_;
+            return nearest;
+        }
+    }
     const int points = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelSize) / lineSkipPerPoint_)));
     TTF_Font* f = font(points);
     SDL_Surface* surface = nullptr;
@@ -132,6 +197,9 @@ void TextCache::endFrame()
         } else {
             ++it;
         }
+    }
+    for (auto it = moving_.begin(); it != moving_.end();) {
+        it = frame_ - it->second.lastUsed > kEvictAfterFrames ? moving_.erase(it) : std::next(it);
     }
     for (auto it = fonts_.begin(); it != fonts_.end();) {
         if (it->first != kProbePoints && frame_ - it->second.lastUsed > kFontIdleFrames) {

@@ -2,7 +2,9 @@
 // TTF_Font per pixel size, and one white texture per (text, pixel size,
 // alignment). Colour and alpha are applied when the texture is drawn, so a
 // label that fades or changes colour still costs no new texture; only new
-// text or a new size does. Textures unused for a while are destroyed.
+// text or a new size does, and a size that changes every frame (a zoom) is
+// drawn from a near size's texture, scaled, until it holds still. Textures
+// unused for a while are destroyed.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,11 @@
 namespace desktop {
 
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// The font to use when none is named: kDefaultFont where it exists, else
+// what fontconfig's fc-match finds for DejaVu Sans Bold, else kDefaultFont
+// (so the error names the path a player can install).
+std::string findDefaultFont();
 
 class TextCache {
 public:
@@ -77,6 +84,17 @@ private:
         TTF_Font* font = nullptr;
         long long lastUsed = 0;
     };
+    struct MovingKey {
+        std::string text;
+        engine::TextAlign align = engine::TextAlign::Center;
+        bool operator<(const MovingKey& o) const { return align != o.align ? align < o.align : text < o.text; }
+    };
+    struct Moving {
+        int pixelSize = 0;              // the size last asked for that had no texture
+        long long since = 0;            // the frame it was first asked for
+        long long lastUsed = 0;
+    };
+    static constexpr long long kSettleFrames = 20;
 
     SDL_Renderer* renderer_;
     std::vector<unsigned char> fontData_;
@@ -84,6 +102,7 @@ private:
     float lineSkipPerPoint_ = 1.0f;
     std::map<int, Font> fonts_;
     std::map<Key, Label> labels_;
+    std::map<MovingKey, Moving> moving_;
     std::map<std::string, bool> failed_;
     long long frame_ = 0;
     long long made_ = 0;

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     try {
         options = desktop::parseArgs(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const desktop::ArgError& e) {
-        std::cerr << "tivorra: " << e.what() << '\n' << desktop::usage();
+        std::cerr << "tivorra: " << e.what() << " (see tivorra --help)\n";
         return 2;
     }
     if (options.help) {
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         SDL_GetVersion(&sdl);
         const SDL_version* ttf = TTF_Linked_Version();
         const SDL_version* mix = Mix_Linked_Version();
-        std::cout << "tivorra " << TIVORRA_DESKTOP_VERSION << " (SDL " << int(sdl.major) << '.' << int(sdl.minor) << '.'
+        std::cout << "tivorra " << TIVORRA_DESKTOP_VERSION << " (commit " << TIVORRA_COMMIT << ", SDL " << int(sdl.major) << '.' << int(sdl.minor) << '.'
                   << int(sdl.patch) << ", SDL_ttf " << int(ttf->major) << '.' << int(ttf->minor) << '.'
                   << int(ttf->patch) << ", SDL_mixer " << int(mix->major) << '.' << int(mix->minor) << '.'
                   << int(mix->patch) << ")\n";

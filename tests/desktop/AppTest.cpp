@@ -1,5 +1,7 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -386,8 +388,8 @@ TEST(DesktopApp, StartUpProblemsAreOneLineAndAnExitCode)
         {"broken build list", [&](Options& o) { o.scenesDir = badScenes; }, 1, "scene: "},
         {"missing font", [](Options& o) { o.fontFile = "/nonexistent/font.ttf"; }, 1,
          "font not found: /nonexistent/font.ttf"},
-        {"unknown scene name", [](Options& o) { o.scene = "Nope"; }, 2,
-         "no such scene (the build list has Fixture, Tap, Empty)"},
+        {"font that is a folder", [&](Options& o) { o.fontFile = dir.path().string(); }, 1, "font is a folder"},
+        {"unknown scene name", [](Options& o) { o.scene = "Fixtrue"; }, 2, "no such scene (nearest: Fixture, "},
         {"scene index past the end", [](Options& o) { o.scene = "3"; }, 2, "the build list has 3 scenes (0 to 2)"},
         {"missing recording", [](Options& o) { o.scene.clear(); o.replayFile = "/nonexistent/rec.txt"; }, 1,
          "cannot read the recording /nonexistent/rec.txt"},
@@ -433,6 +435,56 @@ TEST(DesktopApp, ScenesStartByNameOrIndexAndScriptsPressInWorldUnits)
     EXPECT_EQ(store.get("taps"), 2);
     EXPECT_EQ(store.get("backs"), 1);
     EXPECT_EQ(run.app->runtime().find("Count")->drawable().text.text, "2");
+}
+
+TEST(DesktopApp, ASceneOpenedDirectlyOnAFreshStoreGetsStartUpsRepairsFirst)
+{
+    // A store start-up never saw is repaired (the first level current and
+    // open, colour on auto); one it did see is left as it stands.
+    struct Case {
+        const char* what;
+        std::map<std::string, int> stored;
+        std::map<std::string, int> expect;
+    };
+    const Case cases[] = {
+        {"fresh", {}, {{"tivorra_started", 1}, {"orvo_level", 6}, {"orvo_level_open", 1}, {"orvo_color_on", 2}}},
+        {"started before", {{"tivorra_started", 1}, {"orvo_level", 9}, {"orvo_color_on", 0}},
+         {{"orvo_level", 9}, {"orvo_color_on", 0}, {"orvo_level_open", 0}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir("direct");
+        Options o = fixtureOptions("Tap", dir);
+        std::filesystem::create_directories(o.dataDir);
+        {
+            platform::SqliteStore store(o.dataDir + "/settings.sqlite");
+            for (const auto& [key, value] : c.stored) {
+                store.set(key, value);
+            }
+            ASSERT_TRUE(store.flush());
+        }
+        Session run(o);
+        ASSERT_EQ(run.init(), 0) << run.err.str();
+        for (const auto& [key, value] : c.expect) {
+            EXPECT_EQ(run.app->platform().store().get(key), value) << c.what << ": " << key;
+        }
+    }
+}
+
+TEST(DesktopApp, AStillScreenIsPaintedOnceUntilItChangesOrTheWindowNeedsIt)
+{
+    TempDir dir("idle");
+    Session run(fixtureOptions("Empty", dir));
+    ASSERT_EQ(run.init(), 0) << run.err.str();
+    run.steps(30);
+    EXPECT_EQ(run.app->stats().frames, 30);
+    EXPECT_EQ(run.app->stats().painted, 1);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(run.app->window());
+    SDL_PushEvent(&exposed);
+    run.steps(5);
+    EXPECT_EQ(run.app->stats().painted, 2);
 }
 
 TEST(DesktopApp, ClosingTheWindowEndsTheRun)

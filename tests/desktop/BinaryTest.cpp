@@ -1,6 +1,7 @@
 // The built binary, run as a person or a script would: exit codes and the
 // lines it prints.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,7 +41,8 @@ std::string slurp(const std::string& file)
 Result runBinary(const std::vector<std::string>& args, const std::string& env = "")
 {
     TempDir dir("bin");
-    std::string cmd = env + " " + quote(DESKTOP_BINARY);
+    // A run that should stop but does not is a failure, not a hung test.
+    std::string cmd = env + " timeout 60 " + quote(DESKTOP_BINARY);
     for (const std::string& a : args) {
         cmd += " " + quote(a);
     }
@@ -53,21 +55,40 @@ Result runBinary(const std::vector<std::string>& args, const std::string& env = 
     return r;
 }
 
-std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
-
-TEST(DesktopBinary, BadArgumentsExitTwoWithOneLineAndTheUsage)
+TEST(DesktopBinary, BadArgumentsExitTwoWithOneLineNamingTheOption)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"--size", "0x800"}, {"--frames"}, {"--screenshot", "a.gif"}, {"--replay", "r", "--seed", "1"},
-        {"extra"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string names;   // what the line must name
     };
-    for (const auto& args : cases) {
-        const Result r = runBinary(args);
-        EXPECT_EQ(r.code, 2) << args[0];
-        EXPECT_EQ(firstLine(r.err).rfind("tivorra: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("usage: tivorra"), std::string::npos) << r.err;
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--size", "0x800"}, "--size"},
+        {{"--frames"}, "--frames"},
+        {{"--screenshot", "a.gif"}, "--screenshot"},
+        {{"--replay", "r", "--seed", "1"}, "--seed"},
+        {{"extra"}, "extra"},
+        {{"--scenes", ""}, "--scenes"},
+        {{"--font", ""}, "--font"},
+        {{"--data-dir", ""}, "--data-dir"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runBinary(c.args);
+        EXPECT_EQ(r.code, 2) << c.args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("tivorra: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+TEST(DesktopBinary, AnUnknownSceneNamesOnlyTheNearestScenes)
+{
+    const Result r = runBinary({"--scenes", DESKTOP_TEST_SCENES, "--scene", "Tapp"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("nearest: Tap, "), std::string::npos) << r.err;
 }
 
 TEST(DesktopBinary, HelpAndVersionExitZero)
@@ -79,16 +100,26 @@ TEST(DesktopBinary, HelpAndVersionExitZero)
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind("tivorra ", 0), 0u) << version.out;
     EXPECT_NE(version.out.find("SDL 2."), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find(std::string("(commit ") + DESKTOP_COMMIT + ","), std::string::npos) << version.out;
 }
 
-TEST(DesktopBinary, WithNoDisplayItSaysHowToRunOffscreen)
+TEST(DesktopBinary, WithNoDisplayItExitsOneWithOneLine)
 {
-    const Result r = runBinary({"--scenes", DESKTOP_TEST_SCENES, "--frames", "1"},
-                               "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.err;
+    // A display driver named but no display, and no driver named at all (where
+    // SDL would otherwise fall back to running unseen offscreen).
+    const char* envs[] = {
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+    };
+    for (const char* env : envs) {
+        TempDir dir("nodisplay");
+        const Result r = runBinary({"--scenes", DESKTOP_TEST_SCENES, "--data-dir", dir.file("data"), "--frames", "1"},
+                                   env);
+        EXPECT_EQ(r.code, 1) << env;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << env << ": " << r.err;
+        EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.err;
+    }
 }
 
 TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
@@ -122,14 +153,20 @@ TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
     }
 }
 
-TEST(DesktopBinary, AMissingFontNamesThePathItLookedFor)
+TEST(DesktopBinary, ABadFontNamesThePathInOneLine)
 {
     TempDir dir("font");
-    const Result r = runBinary({"--scenes", DESKTOP_TEST_SCENES, "--data-dir", dir.file("data"), "--frames", "1",
-                                "--software", "--font", "/nonexistent/fonts/Missing.ttf"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_NE(r.err.find("/nonexistent/fonts/Missing.ttf"), std::string::npos) << r.err;
+    const std::string folder = dir.file("fonts");
+    std::filesystem::create_directories(folder);
+    { std::ofstream(dir.file("empty.ttf")); }
+    const std::string cases[] = {"/nonexistent/fonts/Missing.ttf", folder, dir.file("empty.ttf")};
+    for (const std::string& font : cases) {
+        const Result r = runBinary({"--scenes", DESKTOP_TEST_SCENES, "--data-dir", dir.file("data"), "--frames", "1",
+                                    "--software", "--font", font});
+        EXPECT_EQ(r.code, 1) << font << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(font), std::string::npos) << r.err;
+    }
 }
 
 } // namespace

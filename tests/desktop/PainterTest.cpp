@@ -419,6 +419,27 @@ TEST_F(DesktopCanvas, AnUnchangedLabelCostsNoNewTexture)
     EXPECT_EQ(text_->texturesMade(), 2);
 }
 
+TEST_F(DesktopCanvas, AZoomingLabelScalesOneTextureAndEndsSharp)
+{
+    // A label shrinking a little every frame, as in the menu's opening zoom,
+    // then holding still: one texture while it moves, one exact one after.
+    Drawable d = label("Tivorra", 1.5f);
+    DrawList list{DrawItem{&d, {0, 0}, {1, 1}, 0, 0}};
+    for (int i = 0; i < 60; ++i) {
+        list[0].scale = {1.25f - 0.004f * static_cast<float>(i), 1.25f - 0.004f * static_cast<float>(i)};
+        paint(list);
+    }
+    EXPECT_EQ(text_->texturesMade(), 1);
+    for (int i = 0; i < 30; ++i) {
+        paint(list);
+    }
+    EXPECT_EQ(text_->texturesMade(), 2);
+    for (int i = 0; i < 30; ++i) {
+        paint(list);
+    }
+    EXPECT_EQ(text_->texturesMade(), 2);
+}
+
 TEST_F(DesktopCanvas, OddLabelsDrawNothingOrStayWithinLimits)
 {
     const std::string badUtf8 = "caf\xC3\x28 \xFF\xFE";

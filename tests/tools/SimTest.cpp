@@ -126,3 +126,18 @@ TEST(SimRun, FailsCleanlyWithoutABuildListOrWithAnUnknownStatic)
     EXPECT_EQ(sim::run(*missing, out, err), 1);
     EXPECT_NE(err.str().find("build.json: missing"), std::string::npos);
 }
+
+TEST(SimRun, ALevelOpenedDirectlyOnAFreshStoreSeesStartUpsSettings)
+{
+    // The game's own scenes: without start-up's repairs the first level
+    // would read level 0 and grey blocks.
+    std::ostringstream out;
+    std::ostringstream err;
+    auto options = sim::parseArgs({"--memory", "--scene", "Level_1", "--ticks", "1"}, out);
+    ASSERT_TRUE(options);
+    ASSERT_EQ(sim::run(*options, out, err), 0) << err.str();
+    const nlohmann::json store = lines(out.str()).back()["store"];
+    EXPECT_EQ(store["tivorra_started"], 1);
+    EXPECT_EQ(store["orvo_level"], 6);
+    EXPECT_EQ(store["orvo_color_on"], 2);
+}

@@ -10,10 +10,12 @@
 
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
+#include "engine/SceneLoader.h"
 #include "platform/common/DataDir.h"
 #include "platform/common/SqliteStore.h"
 #include "platform/headless/Driver.h"
 #include "startup/GameClasses.h"
+#include "startup/start_game.h"
 
 namespace sim {
 
@@ -167,6 +169,18 @@ int run(const Options& options, std::ostream& out, std::ostream& err)
     p.setScreenSize(options.screen);
     p.setLanguage(options.language);
     p.setSeed(options.seed);
+    if (!options.firstScene.empty()) {
+        // As in the game: a store that never went through start-up gets its
+        // repairs before a scene opened directly reads it.
+        if (const auto text = p.readDataFile("build.json")) {
+            try {
+                const engine::BuildList build = engine::parseBuildList("build.json", *text);
+                start_game::repairIfFresh(p.store(), static_cast<int>(build.scenes.size()));
+            } catch (const engine::SceneError&) {
+                // The runtime reports a broken build list itself, just below.
+            }
+        }
+    }
     engine::Runtime& runtime = driver.start(options.firstScene);
     if (!runtime.buildListOk()) {
         return 1;
