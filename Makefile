@@ -3,14 +3,18 @@
 #   make play   run the game
 #   make bench  run the benchmarks
 #   make screens  screenshots of every screen into docs/screens/
+#   make test-web  the browser tests of the web site, in headless Chromium
+#   make bench-web  the web site's size and speed figures
+#   make web-screens  phone screenshots of the web site into docs/screens/web-*.png
 
 BUILD    ?= build
 ASAN     ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core
+            libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core \
+            chromium
 
-.PHONY: deps configure build test test-plain test-asan play bench screens clean
+.PHONY: deps configure build test test-plain test-asan play bench screens clean test-web bench-web web-screens
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -20,6 +24,17 @@ deps:
 	    echo "installing:$$missing"; \
 	    if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
 	    $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+	@# Node.js may come from elsewhere than Debian (with its own npm): only a
+	@# machine without it gets Debian's nodejs and npm.
+	@if ! command -v node >/dev/null || ! command -v npm >/dev/null; then \
+	    if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	    $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends nodejs npm; \
+	fi
+	@# The browser tests' npm packages, from the lock file; the system's
+	@# Chromium is used, never a browser download.
+	@if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then \
+	    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund; \
 	fi
 
 configure: deps
@@ -56,6 +71,17 @@ bench: build
 # Screenshots of every screen into docs/screens/, with no display needed.
 screens: build
 	platform/desktop/screens.sh $(BUILD)
+
+# The browser tests, the web bench and the phone screenshots serve the built
+# site (build-web/site) on localhost and drive the system's Chromium.
+test-web: web
+	npx playwright test -c tests/web/playwright.config.mjs
+
+bench-web: web
+	node bench/web-bench.mjs build-web/site
+
+web-screens: web
+	node tests/web/screens.mjs build-web/site docs/screens
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
