@@ -3,7 +3,10 @@
 // manifest and a service worker that caches every file of the site, then
 // prints each file's size raw and brotli-compressed against the size target.
 //
-//   node finish-site.mjs SITE_DIR --icon-tool PATH/tivorra-icon
+//   node finish-site.mjs SITE_DIR [--icon-tool PATH/tivorra-icon]
+//
+// The icon tool is the native build's (default build/tools/tivorra-icon, or
+// $TIVORRA_ICON).
 //
 // Plain node, no npm package: it runs in `make web` before `npm ci` has run.
 import { execFileSync } from 'node:child_process';
@@ -11,7 +14,7 @@ import { createHash } from 'node:crypto';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative, sep } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, deflateSync, inflateSync } from 'node:zlib';
 
 export const TARGET_KB = 150;
@@ -118,7 +121,7 @@ export function repackPng(png) {
 
 function writeIcons(dir, tool) {
   if (!tool) fail('--icon-tool PATH is needed (the built tivorra-icon, e.g. build/tools/tivorra-icon)');
-  if (!existsSync(tool)) fail(`${tool}: no such icon tool (build it with make build)`);
+  if (!existsSync(tool)) fail(`${tool}: no icon tool there (build it: cmake --build build --target tivorra-icon)`);
   const tmp = mkdtempSync(join(tmpdir(), 'tivorra-icon-'));
   try {
     execFileSync(tool, ['--out', tmp, ...ICON_SIZES.flatMap((s) => ['--size', String(s)])], {
@@ -235,7 +238,8 @@ export function printSizes(dir) {
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   const args = process.argv.slice(2);
   let dir;
-  let tool = process.env.TIVORRA_ICON;
+  let tool =
+    process.env.TIVORRA_ICON ?? fileURLToPath(new URL('../../../build/tools/tivorra-icon', import.meta.url));
   for (let i = 0; i < args.length; ++i) {
     if (args[i] === '--icon-tool' && i + 1 < args.length) tool = args[++i];
     else if (!args[i].startsWith('--') && !dir) dir = args[i];
