@@ -12,9 +12,10 @@ ASAN     ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core \
+            emscripten binaryen brotli python3 nodejs \
             chromium
 
-.PHONY: deps configure build test test-plain test-asan play bench screens clean test-web bench-web web-screens
+.PHONY: deps configure build test test-plain test-asan play bench screens clean web play-web test-web bench-web web-screens
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -83,5 +84,14 @@ bench-web: web
 web-screens: web
 	node tests/web/screens.mjs build-web/site docs/screens
 
+# The browser site into build-web/site/ (sizes printed at the end).
+web: deps
+	platform/web/build.sh build-web
+
+# The site served on this machine.
+play-web: web
+	@echo "Tivorra in a browser: http://localhost:8080/"
+	cd build-web/site && python3 -m http.server 8080 --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) build-web
