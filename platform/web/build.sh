@@ -27,17 +27,34 @@ SOURCES=$(cd "$ROOT" && ls engine/*.cpp startup/*.cpp input/*.cpp level/*.cpp me
     platform/common/Shapes.cpp platform/common/Synth.cpp platform/web/*.cpp)
 # The tick and its contacts run every frame: those are built for speed.
 HOT="engine/Runtime.cpp engine/ContactPhase.cpp"
+# A change of flags rebuilds everything; otherwise only sources that changed
+# or whose headers did (em++ writes each object's dependencies beside it).
+if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$CXXFLAGS $HOT" ]; then
+    rm -f "$OBJ"/*.o
+    echo "$CXXFLAGS $HOT" >"$OBJ/flags"
+fi
 for src in $SOURCES; do
     o="$OBJ/$(echo "$src" | tr / _).o"
     opt="-Oz"
     case " $HOT " in *" $src "*) opt="-O2" ;; esac
-    if [ ! -f "$o" ] || [ "$ROOT/$src" -nt "$o" ] || [ "$0" -nt "$o" ]; then
+    stale=0
+    if [ ! -f "$o" ] || [ ! -f "$o.d" ]; then
+        stale=1
+    else
+        for dep in $(sed -e 's/\\$//' -e 's/^[^:]*://' "$o.d"); do
+            if [ "$dep" -nt "$o" ]; then
+                stale=1
+                break
+            fi
+        done
+    fi
+    if [ $stale = 1 ]; then
         echo "$src $o $opt"
     fi
-done | xargs -r -P "$JOBS" -L 1 sh -c 'em++ '"$CXXFLAGS"' $2 -c "'"$ROOT"'/$0" -o "$1"' || exit 1
+done | xargs -r -P "$JOBS" -L 1 sh -c 'em++ '"$CXXFLAGS"' $2 -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
 
 OBJS=$(for src in $SOURCES; do echo "$OBJ/$(echo "$src" | tr / _).o"; done)
-EXPORTS=tv_alloc,tv_free,tv_store_set,tv_start,tv_frame,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json
+EXPORTS=tv_alloc,tv_free,tv_store_set,tv_start,tv_frame,tv_ticks,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json
 em++ -Oz -flto -fwasm-exceptions $OBJS -o "$SITE/tivorra.wasm" --no-entry \
     -sSTANDALONE_WASM -sFILESYSTEM=0 -sMALLOC=emmalloc -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=0 \
     -sTOTAL_STACK=256KB -sEXPORTED_FUNCTIONS=$(echo ",$EXPORTS" | sed 's/,/,_/g; s/^,//') -sERROR_ON_UNDEFINED_SYMBOLS=0 -sWARN_ON_UNDEFINED_SYMBOLS=0

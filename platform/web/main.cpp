@@ -102,6 +102,16 @@ TIVORRA_EXPORT int tv_frame(float dt, int force)
     return static_cast<int>(g.drawn.size());
 }
 
+// Ticks `count` times at `dt` with no draw list encoded (the bench's tick timing).
+TIVORRA_EXPORT void tv_ticks(int count, float dt)
+{
+    Game& g = game();
+    for (int i = 0; g.runtime && i < count; ++i) {
+        g.platform->beginTick(dt);
+        g.runtime->tick();
+    }
+}
+
 TIVORRA_EXPORT const float* tv_buffer()
 {
     return game().drawn.data();

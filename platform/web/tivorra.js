@@ -38,6 +38,15 @@
         scene: () => (ex ? { name: cstring(ex.tv_scene_name()), index: ex.tv_scene_index() } : { name: '', index: -1 }),
         store: () => (ex ? JSON.parse(cstring(ex.tv_store_json())) : {}),
         notice: () => (noticeBox.hidden ? '' : noticeBox.textContent),
+        // For the bench: ms for n unpainted ticks of 1/60 s, and the wasm's memory.
+        timeTicks: (n) => {
+            const t0 = performance.now();
+            ex.tv_ticks(n, NOMINAL);
+            hook.ticks += n;
+            repaint = true;
+            return performance.now() - t0;
+        },
+        memoryBytes: () => (memory ? memory.buffer.byteLength : 0),
     });
 
     const bytes = () => new Uint8Array(memory.buffer);
@@ -400,14 +409,13 @@
     }
 
     async function start() {
-        const [code, data] = await Promise.all(
-            ['tivorra.wasm', 'tivorra.data'].map((f) =>
-                fetch(f).then((r) => {
-                    if (!r.ok) throw new Error(f + ': ' + r.status);
-                    return r.arrayBuffer();
-                })
-            )
-        );
+        const get = (f) =>
+            fetch(f).then((r) => {
+                if (!r.ok) throw new Error(f + ': ' + r.status);
+                return r;
+            });
+        const dataPromise = get('tivorra.data').then((r) => r.arrayBuffer());
+        dataPromise.catch(() => {}); // reported where it is awaited
         const u32 = () => new Uint32Array(memory.buffer);
         const env = {
             log: (p, n) => log(text(p, n)),
@@ -431,7 +439,15 @@
             },
             environ_get: () => 0,
         };
-        const { instance } = await WebAssembly.instantiate(code, { env, wasi_snapshot_preview1: wasi });
+        const imports = { env, wasi_snapshot_preview1: wasi };
+        const code = await get('tivorra.wasm');
+        // Streaming compiles while the bytes arrive and lets the browser keep
+        // the compiled code for the next visit; it needs the wasm MIME type.
+        const { instance } =
+            WebAssembly.instantiateStreaming && /wasm/.test(code.headers.get('Content-Type') || '')
+                ? await WebAssembly.instantiateStreaming(code, imports)
+                : await WebAssembly.instantiate(await code.arrayBuffer(), imports);
+        const data = await dataPromise;
         ex = instance.exports;
         memory = ex.memory;
         if (ex._initialize) ex._initialize();
