@@ -3,6 +3,7 @@
 // layout), a hidden page, counted storage writes, steps of the page's fake
 // clock, and a finger on the touch screen. No test-runner import here, so
 // plain node scripts use it too.
+import { fingerPlan, toPixels } from './level1.mjs';
 
 // Lets a test hide and show the page as a phone does when the app goes to
 // the background (headless Chromium keeps every page visible), and counts the
@@ -15,6 +16,11 @@ export function pageControls() {
     hidden = h;
     document.dispatchEvent(new Event('visibilitychange'));
   };
+  // Pointer events the page has received: a touch sent to the page is there
+  // once this count moves (Chromium delivers moves with its next real frame).
+  window.__pointers = 0;
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'])
+    window.addEventListener(type, () => window.__pointers++, true);
   window.__writes = {};
   const setItem = Storage.prototype.setItem;
   Storage.prototype.setItem = function (k, v) {
@@ -60,10 +66,9 @@ export function recordTexts() {
 // The fake clock's animation frames come every 16 ms: one step is one frame.
 export const FRAME_MS = 16;
 
-// Runs the fake clock for n frames, letting the page's own work (fetches,
-// wasm compilation) go on between them.
+// Runs the fake clock for n frames at once.
 export async function frames(page, n = 1) {
-  for (let i = 0; i < n; ++i) await page.clock.runFor(FRAME_MS);
+  await page.clock.runFor(FRAME_MS * n);
 }
 
 // Opens the site with a fake clock and steps it until the first picture is
@@ -93,20 +98,24 @@ export const saved = (page) =>
     return v === null ? null : JSON.parse(v);
   });
 
-// Steps frames until fn(page) gives a value that passes check.
-export async function until(page, fn, check, max = 600) {
+// Steps frames, `step` at a time, until fn(page) gives a value that passes
+// check.
+export async function until(page, fn, check, max = 600, step = 1) {
   let v;
-  for (let i = 0; i < max; ++i) {
+  for (let i = 0; i < max; i += step) {
     v = await fn(page);
     if (check(v)) return v;
-    await frames(page, 1);
+    await frames(page, step);
   }
   throw new Error(`not reached in ${max} frames; last value ${JSON.stringify(v)}`);
 }
 
-// Steps frames until the game has run `n` ticks.
+// Steps frames until the game has run `n` ticks: one tick a frame.
 export async function toTick(page, n) {
-  await until(page, ticks, (t) => t >= n, n + 600);
+  for (let t = await ticks(page), tries = 0; t < n; t = await ticks(page)) {
+    if (++tries > 50) throw new Error(`tick ${n} not reached; the page stands at tick ${t}`);
+    await page.clock.runFor(FRAME_MS * (n - t));
+  }
 }
 
 // The last picture's text `text`, with its centre in page pixels, or null.
@@ -132,12 +141,18 @@ export class Finger {
   constructor(page) {
     this.page = page;
   }
+  // Sends one touch event and waits until the page has it, so that the next
+  // steps of the fake clock see it.
   async send(type, p) {
     this.cdp ??= await this.page.context().newCDPSession(this.page);
+    const seen = () => this.page.evaluate(() => window.__pointers ?? -1);
+    const before = await seen();
     await this.cdp.send('Input.dispatchTouchEvent', {
       type,
       touchPoints: p ? [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] : [],
     });
+    for (let i = 0; i < 100 && before >= 0 && (await seen()) === before; ++i)
+      await new Promise((done) => setTimeout(done, 5));
   }
   down(p) {
     return this.send('touchStart', p);
@@ -201,5 +216,5 @@ export async function winLevel1(page) {
     else if (e.kind === 'move') await finger.move(at);
     else await finger.up();
   }
-  return until(page, store, (v) => v.orvo_level_open >= 2, 900);
+  return until(page, store, (v) => v.orvo_level_open >= 2, 900, 10);
 }

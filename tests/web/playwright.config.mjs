@@ -8,6 +8,7 @@ export default defineConfig({
   testMatch: '*.spec.mjs',
   globalSetup: './global-setup.mjs',
   timeout: 60_000,
+  fullyParallel: true,
   workers: 3,
   forbidOnly: !!process.env.CI,
   reporter: [['list']],

@@ -20,8 +20,8 @@ import { brotliCompressSync, constants, deflateSync, inflateSync } from 'node:zl
 export const TARGET_KB = 150;
 export const AIM_KB = 100;
 const ICON_SIZES = [192, 512];
-// The icon's own backdrop; the game's field is drawn on the same deep blue.
-const BACKGROUND = '#1b2340';
+// The icon's backdrop, for when the page names no colours of its own.
+const ICON_BLUE = '#1b2340';
 const SW = 'sw.js';
 
 function fail(message) {
@@ -136,7 +136,17 @@ function writeIcons(dir, tool) {
   }
 }
 
+// The page's theme colour and its background, so that the splash screen of
+// an installed app shows what the page will.
+function pageColours(dir) {
+  const html = readFileSync(join(dir, 'index.html'), 'utf8');
+  const theme = /<meta\s+name="theme-color"\s+content="(#[0-9a-fA-F]{3,8})"/.exec(html)?.[1] ?? ICON_BLUE;
+  const background = /body\s*\{[^}]*background(?:-color)?\s*:\s*(#[0-9a-fA-F]{3,8})/.exec(html)?.[1] ?? theme;
+  return { theme, background };
+}
+
 function writeManifest(dir) {
+  const colours = pageColours(dir);
   const icons = ICON_SIZES.map((s) => ({ src: `tivorra-${s}.png`, sizes: `${s}x${s}`, type: 'image/png' }));
   // The icon is full-bleed with its shapes inside the middle 80 %, which is
   // the safe zone of a maskable icon: the same files serve both purposes.
@@ -151,8 +161,8 @@ function writeManifest(dir) {
     display: 'fullscreen',
     display_override: ['fullscreen', 'standalone'],
     orientation: 'portrait',
-    theme_color: BACKGROUND,
-    background_color: BACKGROUND,
+    theme_color: colours.theme,
+    background_color: colours.background,
     categories: ['games'],
     icons: [...icons, ...maskable],
   };
