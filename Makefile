@@ -4,6 +4,9 @@
 #   make bench  run the benchmarks
 #   make screens  screenshots of every screen into docs/screens/
 #   make fuzz     each fuzz target for FUZZ_SECONDS (default 60) with clang
+#   make test-web  the browser tests of the web site, in headless Chromium
+#   make bench-web  the web site's size and speed figures
+#   make web-screens  phone screenshots of the web site into docs/screens/web-*.png
 
 BUILD    ?= build
 ASAN     ?= build-asan
@@ -11,11 +14,13 @@ RELEASE  ?= build-release
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core \
-            fontconfig libasound2-dev desktop-file-utils appstream binutils xvfb xauth
+            fontconfig libasound2-dev desktop-file-utils appstream binutils xvfb xauth \
+            emscripten binaryen brotli python3 nodejs chromium
 
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
-.PHONY: deps deps-fuzz install-packages configure build test test-plain test-asan test-release play bench screens fuzz clean
+.PHONY: deps deps-fuzz install-packages configure build test test-plain test-asan test-release play bench screens fuzz clean \
+        web play-web test-web bench-web web-screens
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANT="$(PACKAGES)"
@@ -32,6 +37,17 @@ install-packages:
 	    echo "installing:$$missing"; \
 	    if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
 	    $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+	@# Node.js may come from elsewhere than Debian (with its own npm): only a
+	@# machine without it gets Debian's nodejs and npm.
+	@if ! command -v node >/dev/null || ! command -v npm >/dev/null; then \
+	    if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	    $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends nodejs npm; \
+	fi
+	@# The browser tests' npm packages, from the lock file; the system's
+	@# Chromium is used, never a browser download.
+	@if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then \
+	    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund; \
 	fi
 
 configure: deps
@@ -79,5 +95,25 @@ screens: build
 fuzz: deps-fuzz
 	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) fuzz/run.sh
 
+# The browser tests, the web bench and the phone screenshots serve the built
+# site (build-web/site) on localhost and drive the system's Chromium.
+test-web: web
+	npx playwright test -c tests/web/playwright.config.mjs
+
+bench-web: web
+	node bench/web-bench.mjs build-web/site
+
+web-screens: web
+	node tests/web/screens.mjs build-web/site docs/screens
+
+# The browser site into build-web/site/ (sizes printed at the end).
+web: deps
+	platform/web/build.sh build-web
+
+# The site served on this machine.
+play-web: web
+	@echo "Tivorra in a browser: http://localhost:8080/"
+	cd build-web/site && python3 -m http.server 8080 --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(RELEASE) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(RELEASE) build-fuzz build-web

@@ -44,6 +44,10 @@ public:
     virtual void setOrientation(Orientation orientation) = 0;
     virtual void openUrl(const std::string& url) = 0;
     virtual std::string systemLanguage() const = 0;   // base code, like "en" or "pt"
+    // The game's top screen says it is showing: there Back leaves the app
+    // (a phone's convention) instead of reaching the game. Only front ends
+    // with a system Back (the browser's history) act on it.
+    virtual void setBackLeavesApp(bool leaves) { (void)leaves; }
 };
 
 class Platform {

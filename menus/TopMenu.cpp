@@ -10,6 +10,7 @@ void TopMenu::onStart()
 {
     blackout = false;
     scenes().setTimeScale(1.0f);
+    device().setBackLeavesApp(true);
 }
 
 void TopMenu::onUpdate()
@@ -35,4 +36,5 @@ void TopMenu::onUpdate()
 void TopMenu::onDestroy()
 {
     blackout = false;
+    device().setBackLeavesApp(false);
 }

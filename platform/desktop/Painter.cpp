@@ -145,7 +145,7 @@ std::optional<Painter::Upright> Painter::upright(const engine::DrawItem& item, c
     const float hx = 0.5f * d.sprite.size.x * item.scale.x;
     const float hy = 0.5f * d.sprite.size.y * item.scale.y;
     auto corner = [&](float x, float y) {
-        return projection.toPixels({item.position.x + x * c - y * s, item.position.y + x * s + y * c});
+        return toSdl(projection.toPixels({item.position.x + x * c - y * s, item.position.y + x * s + y * c}));
     };
     u.a = corner(-hx, hy);    // top-left of the sprite's own frame
     u.b = corner(hx, -hy);    // bottom-right
@@ -368,7 +368,7 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
     if (!spriteKey(item, projection, u ? &*u : nullptr, key)) {
         return false;
     }
-    const SDL_FPoint centre = projection.toPixels(item.position);
+    const SDL_FPoint centre = toSdl(projection.toPixels(item.position));
     const float far = 1e6f;
     if (!(std::fabs(centre.x) < far) || !(std::fabs(centre.y) < far)) {
         return false;
@@ -496,7 +496,7 @@ bool Painter::coversOutput(const engine::DrawList& list, const Projection& proje
     if (e == nullptr || !e->opaque) {
         return false;
     }
-    const SDL_Rect dst = placement(*e, projection.toPixels(item.position));
+    const SDL_Rect dst = placement(*e, toSdl(projection.toPixels(item.position)));
     return dst.x <= 0 && dst.y <= 0 && static_cast<float>(dst.x + dst.w) >= projection.output.x
         && static_cast<float>(dst.y + dst.h) >= projection.output.y;
 }
@@ -579,7 +579,7 @@ void Painter::drawText(const engine::DrawItem& item, const Projection& projectio
     const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
     const engine::Vec2 centre{item.position.x + shift * static_cast<float>(std::cos(rad)),
                               item.position.y + shift * static_cast<float>(std::sin(rad))};
-    const SDL_FPoint c = projection.toPixels(centre);
+    const SDL_FPoint c = toSdl(projection.toPixels(centre));
     SDL_FRect dst{c.x - 0.5f * w, c.y - 0.5f * h, w, h};
 
     // Turning the picture upside down is a flip on both axes (the same as

@@ -31,7 +31,7 @@
 #include <SDL.h>
 
 #include "engine/Drawable.h"
-#include "platform/desktop/Shapes.h"
+#include "platform/desktop/SdlMesh.h"
 #include "platform/desktop/SpriteCache.h"
 #include "platform/desktop/TextCache.h"
 

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/desktop/Synth.h"
+#include "platform/common/Synth.h"
 
 namespace desktop {
 
@@ -66,7 +66,7 @@ void SdlAudio::loadClips(const std::vector<engine::ClipDesc>& clips)
     int channel = 0;
     for (const engine::ClipDesc& desc : clips) {
         Clip& c = clips_[desc.name];
-        const std::vector<std::int16_t> mono = synthesize(desc, rate_);
+        const std::vector<std::int16_t> mono = platform::synthesize(desc, rate_);
         if (mono.empty()) {
             continue;
         }

@@ -1,9 +1,9 @@
-#include "platform/desktop/Synth.h"
+#include "platform/common/Synth.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace platform {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::vector<std::int16_t> synthesize(const engine::ClipDesc& clip, int sampleRat
     return out;
 }
 
-} // namespace desktop
+} // namespace platform

@@ -1,5 +1,5 @@
-// Turns draw-list sprites into triangles in output pixels for
-// SDL_RenderGeometry: the projection from world units to the window (with
+// Turns draw-list sprites into triangles in output pixels, for any front end
+// that draws triangles (the desktop's SDL_RenderGeometry): the projection from world units to the window (with
 // the 180-degree turn of the upside-down orientation), curve detail chosen
 // from the size on screen, and a one-pixel fringe that fades to transparent
 // along curved and slanted edges, so circles, stars and rotated shapes look
@@ -15,15 +15,32 @@
 
 #include <vector>
 
-#include <SDL.h>
+#include <cstdint>
 
 #include "engine/Camera.h"
 #include "engine/Drawable.h"
 
-namespace desktop {
+namespace platform {
 
 // World units to output pixels. `view` is what the game sees (its screen
 // size may differ from the output during a replay on another window size).
+struct Point {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+struct Rgba8 {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 0;
+};
+
+struct Vertex {
+    Point position;
+    Rgba8 color;
+};
+
 struct Projection {
     engine::View view;
     engine::Vec2 output{450.0f, 800.0f};   // pixels of the render target
@@ -33,13 +50,13 @@ struct Projection {
     // it gets a wider one.
     float fringe = 1.0f;
 
-    SDL_FPoint toPixels(engine::Vec2 world) const;
+    Point toPixels(engine::Vec2 world) const;
     // Output pixels per world unit, vertically and horizontally.
     engine::Vec2 pixelsPerUnit() const;
 };
 
 struct Mesh {
-    std::vector<SDL_Vertex> vertices;
+    std::vector<Vertex> vertices;
     std::vector<int> indices;
     void clear()
     {
@@ -59,6 +76,6 @@ void tessellate(const engine::DrawItem& item, const Projection& projection, Mesh
 // back to a fan, which still covers it and always ends.
 std::vector<int> triangulate(const std::vector<engine::Vec2>& outline);
 
-SDL_Color toSdl(const engine::Color& c);
+Rgba8 toRgba8(const engine::Color& c);
 
-} // namespace desktop
+} // namespace platform

@@ -1,17 +1,17 @@
-#include "platform/desktop/Shapes.h"
+#include "platform/common/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace platform {
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMaxMiter = 2.5f;       // a sharp star tip stops its fringe here
 constexpr float kStarInner = 0.5f;      // inner corners, as a share of the outer radius
-// SDL's software rasterizer works in fixed point: triangles reaching further
-// than this past the output are clipped to it so it cannot overflow.
+// Rasterizers in fixed point (SDL's software one) overflow on huge triangles:
+// triangles reaching further than this past the output are clipped to it.
 constexpr float kMargin = 4096.0f;
 
 bool finite(engine::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -42,7 +42,7 @@ struct Builder {
         sinR = static_cast<float>(std::sin(rad));
     }
 
-    SDL_FPoint place(engine::Vec2 local) const
+    Point place(engine::Vec2 local) const
     {
         const float x = local.x * item.scale.x;
         const float y = local.y * item.scale.y;
@@ -50,9 +50,9 @@ struct Builder {
         return proj.toPixels(w);
     }
 
-    int vertex(SDL_FPoint p, SDL_Color c)
+    int vertex(Point p, Rgba8 c)
     {
-        mesh.vertices.push_back(SDL_Vertex{p, c, SDL_FPoint{0.0f, 0.0f}});
+        mesh.vertices.push_back(Vertex{p, c});
         return static_cast<int>(mesh.vertices.size()) - 1;
     }
 
@@ -73,8 +73,8 @@ struct Builder {
         }
         double area = 0.0;
         for (int i = 0; i < n; ++i) {
-            const SDL_FPoint a = mesh.vertices[static_cast<std::size_t>(first + i)].position;
-            const SDL_FPoint b = mesh.vertices[static_cast<std::size_t>(first + (i + 1) % n)].position;
+            const Point a = mesh.vertices[static_cast<std::size_t>(first + i)].position;
+            const Point b = mesh.vertices[static_cast<std::size_t>(first + (i + 1) % n)].position;
             area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
         }
         if (std::fabs(area) < 1e-6) {
@@ -88,8 +88,8 @@ struct Builder {
         }
         std::vector<engine::Vec2> normals(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const SDL_FPoint a = mesh.vertices[static_cast<std::size_t>(first + i)].position;
-            const SDL_FPoint b = mesh.vertices[static_cast<std::size_t>(first + (i + 1) % n)].position;
+            const Point a = mesh.vertices[static_cast<std::size_t>(first + i)].position;
+            const Point b = mesh.vertices[static_cast<std::size_t>(first + (i + 1) % n)].position;
             const float dx = b.x - a.x;
             const float dy = b.y - a.y;
             const float len = std::sqrt(dx * dx + dy * dy);
@@ -102,7 +102,7 @@ struct Builder {
             const engine::Vec2 n1 = normals[static_cast<std::size_t>(i)];
             engine::Vec2 m{n0.x + n1.x, n0.y + n1.y};
             const float ml = std::sqrt(m.x * m.x + m.y * m.y);
-            SDL_Vertex v = mesh.vertices[static_cast<std::size_t>(first + i)];
+            Vertex v = mesh.vertices[static_cast<std::size_t>(first + i)];
             if (ml > 1e-6f) {
                 m = {m.x / ml, m.y / ml};
                 // Miter: the offset that keeps both neighbouring edges one fringe away.
@@ -122,7 +122,7 @@ struct Builder {
     }
 
     // A convex or star-shaped outline filled as a fan from `centre`.
-    void fan(const std::vector<engine::Vec2>& outline, engine::Vec2 centre, SDL_Color c, bool smooth)
+    void fan(const std::vector<engine::Vec2>& outline, engine::Vec2 centre, Rgba8 c, bool smooth)
     {
         const int mid = vertex(place(centre), c);
         const int first = static_cast<int>(mesh.vertices.size());
@@ -193,15 +193,14 @@ bool inTriangle(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b, engine::Vec2 c)
 }
 
 
-SDL_Vertex lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t)
+Vertex lerp(const Vertex& a, const Vertex& b, float t)
 {
-    auto mix = [t](Uint8 x, Uint8 y) {
-        return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+    auto mix = [t](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
     };
-    return SDL_Vertex{{a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
+    return Vertex{{a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
                       {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-                       mix(a.color.a, b.color.a)},
-                      {0.0f, 0.0f}};
+                       mix(a.color.a, b.color.a)}};
 }
 
 // Clips the triangles appended since `firstIndex` that reach outside the
@@ -210,17 +209,17 @@ void clipToGuard(Mesh& m, std::size_t firstIndex, engine::Vec2 output)
 {
     const float lo[2] = {-kMargin, -kMargin};
     const float hi[2] = {output.x + kMargin, output.y + kMargin};
-    auto inside = [&](const SDL_Vertex& v) {
+    auto inside = [&](const Vertex& v) {
         return v.position.x >= lo[0] && v.position.x <= hi[0] && v.position.y >= lo[1] && v.position.y <= hi[1];
     };
     std::vector<int> kept;
-    std::vector<SDL_Vertex> poly;
-    std::vector<SDL_Vertex> next;
+    std::vector<Vertex> poly;
+    std::vector<Vertex> next;
     bool any = false;
     for (std::size_t i = firstIndex; i + 2 < m.indices.size(); i += 3) {
-        const SDL_Vertex& a = m.vertices[static_cast<std::size_t>(m.indices[i])];
-        const SDL_Vertex& b = m.vertices[static_cast<std::size_t>(m.indices[i + 1])];
-        const SDL_Vertex& c = m.vertices[static_cast<std::size_t>(m.indices[i + 2])];
+        const Vertex& a = m.vertices[static_cast<std::size_t>(m.indices[i])];
+        const Vertex& b = m.vertices[static_cast<std::size_t>(m.indices[i + 1])];
+        const Vertex& c = m.vertices[static_cast<std::size_t>(m.indices[i + 2])];
         if (inside(a) && inside(b) && inside(c)) {
             kept.insert(kept.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
             continue;
@@ -229,13 +228,13 @@ void clipToGuard(Mesh& m, std::size_t firstIndex, engine::Vec2 output)
         poly = {a, b, c};
         for (int axis = 0; axis < 2 && !poly.empty(); ++axis) {
             for (int side = 0; side < 2 && !poly.empty(); ++side) {
-                auto coord = [axis](const SDL_Vertex& v) { return axis == 0 ? v.position.x : v.position.y; };
-                auto in = [&](const SDL_Vertex& v) { return side == 0 ? coord(v) >= lo[axis] : coord(v) <= hi[axis]; };
+                auto coord = [axis](const Vertex& v) { return axis == 0 ? v.position.x : v.position.y; };
+                auto in = [&](const Vertex& v) { return side == 0 ? coord(v) >= lo[axis] : coord(v) <= hi[axis]; };
                 const float edge = side == 0 ? lo[axis] : hi[axis];
                 next.clear();
                 for (std::size_t k = 0; k < poly.size(); ++k) {
-                    const SDL_Vertex& p = poly[k];
-                    const SDL_Vertex& q = poly[(k + 1) % poly.size()];
+                    const Vertex& p = poly[k];
+                    const Vertex& q = poly[(k + 1) % poly.size()];
                     if (in(p)) {
                         next.push_back(p);
                     }
@@ -261,21 +260,21 @@ void clipToGuard(Mesh& m, std::size_t firstIndex, engine::Vec2 output)
 }
 } // namespace
 
-SDL_Color toSdl(const engine::Color& c)
+Rgba8 toRgba8(const engine::Color& c)
 {
     auto byte = [](float v) {
         const float x = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-        return static_cast<Uint8>(std::lround(x * 255.0f));
+        return static_cast<std::uint8_t>(std::lround(x * 255.0f));
     };
-    return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    return Rgba8{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-SDL_FPoint Projection::toPixels(engine::Vec2 world) const
+Point Projection::toPixels(engine::Vec2 world) const
 {
     const engine::Vec2 game = view.worldToScreen(world);
     const float sx = view.screen.x > 0.0f ? output.x / view.screen.x : 1.0f;
     const float sy = view.screen.y > 0.0f ? output.y / view.screen.y : 1.0f;
-    SDL_FPoint p{game.x * sx, game.y * sy};
+    Point p{game.x * sx, game.y * sy};
     if (upsideDown) {
         p = {output.x - p.x, output.y - p.y};
     }
@@ -369,8 +368,8 @@ void tessellateShape(const engine::DrawItem& item, const Projection& proj, Mesh&
         || item.scale.x == 0.0f || item.scale.y == 0.0f) {
         return;
     }
-    const SDL_Color c = toSdl(d.color);
-    if (c.a == 0 && !(s.shape == engine::SpriteShape::Gradient && toSdl(s.bottom).a > 0)) {
+    const Rgba8 c = toRgba8(d.color);
+    if (c.a == 0 && !(s.shape == engine::SpriteShape::Gradient && toRgba8(s.bottom).a > 0)) {
         return;
     }
     Builder b(item, proj, out);
@@ -388,7 +387,7 @@ void tessellateShape(const engine::DrawItem& item, const Projection& proj, Mesh&
         if (half.x <= 0.0f || half.y <= 0.0f) {
             return;
         }
-        const SDL_Color bottom = s.shape == engine::SpriteShape::Gradient ? toSdl(s.bottom) : c;
+        const Rgba8 bottom = s.shape == engine::SpriteShape::Gradient ? toRgba8(s.bottom) : c;
         const int first = static_cast<int>(out.vertices.size());
         b.vertex(b.place({-half.x, half.y}), c);
         b.vertex(b.place({half.x, half.y}), c);
@@ -493,4 +492,4 @@ void tessellate(const engine::DrawItem& item, const Projection& proj, Mesh& out,
     }
 }
 
-} // namespace desktop
+} // namespace platform

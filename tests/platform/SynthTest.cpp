@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/Synth.h"
+#include "platform/common/Synth.h"
 
 namespace {
 
-using desktop::synthesize;
+using platform::synthesize;
 using engine::ClipDesc;
 
 constexpr int kRate = 44100;
@@ -45,7 +45,7 @@ int crossings(const std::vector<std::int16_t>& s, std::size_t from, std::size_t 
     return n;
 }
 
-TEST(DesktopSynth, EveryWaveHasTheLengthVolumeAndEnvelopeAskedFor)
+TEST(Synth, EveryWaveHasTheLengthVolumeAndEnvelopeAskedFor)
 {
     for (const char* wave : {"sine", "square", "triangle", "saw", "noise"}) {
         SCOPED_TRACE(wave);
@@ -69,7 +69,7 @@ TEST(DesktopSynth, EveryWaveHasTheLengthVolumeAndEnvelopeAskedFor)
     }
 }
 
-TEST(DesktopSynth, PitchAndGlideAreWhatTheClipSays)
+TEST(Synth, PitchAndGlideAreWhatTheClipSays)
 {
     ClipDesc c = clip("sine", 1000.0f);
     c.attack = 0.0f;
@@ -87,7 +87,7 @@ TEST(DesktopSynth, PitchAndGlideAreWhatTheClipSays)
     EXPECT_NEAR(static_cast<double>(late) / early, 2.0 * std::pow(2.0, -0.1), 0.1);   // log glide: ends near 2x
 }
 
-TEST(DesktopSynth, NoiseIsTheSameEveryRunAndNotATone)
+TEST(Synth, NoiseIsTheSameEveryRunAndNotATone)
 {
     const ClipDesc c = clip("noise", 4000.0f);
     const auto a = synthesize(c, kRate);
@@ -99,7 +99,7 @@ TEST(DesktopSynth, NoiseIsTheSameEveryRunAndNotATone)
     EXPECT_GT(std::unique(sorted.begin(), sorted.end()) - sorted.begin(), 100);
 }
 
-TEST(DesktopSynth, OutOfRangeNumbersAreClampedNotTrusted)
+TEST(Synth, OutOfRangeNumbersAreClampedNotTrusted)
 {
     struct Case {
         const char* what;
@@ -118,7 +118,7 @@ TEST(DesktopSynth, OutOfRangeNumbersAreClampedNotTrusted)
     const Case cases[] = {
         {"nan pitch", nanPitch, 11025},
         {"pitch above nyquist", huge, 11025},
-        {"a minute long", longClip, static_cast<std::size_t>(desktop::kMaxClipSeconds) * kRate},
+        {"a minute long", longClip, static_cast<std::size_t>(platform::kMaxClipSeconds) * kRate},
         {"negative envelope, volume 7", negative, 11025},
         {"unknown wave plays as sine", unknownWave, 11025},
     };

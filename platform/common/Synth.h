@@ -16,7 +16,7 @@
 
 #include "engine/Platform.h"
 
-namespace desktop {
+namespace platform {
 
 inline constexpr int kMaxClipSeconds = 5;
 
@@ -24,4 +24,4 @@ inline constexpr int kMaxClipSeconds = 5;
 // the loader's ranges are clamped rather than trusted.
 std::vector<std::int16_t> synthesize(const engine::ClipDesc& clip, int sampleRate);
 
-} // namespace desktop
+} // namespace platform

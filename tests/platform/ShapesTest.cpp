@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/Shapes.h"
+#include "platform/common/Shapes.h"
 
 namespace {
 
-using desktop::Mesh;
-using desktop::Projection;
-using desktop::tessellate;
+using platform::Mesh;
+using platform::Projection;
+using platform::tessellate;
 using engine::Drawable;
 using engine::DrawItem;
 using engine::SpriteShape;
@@ -39,9 +39,9 @@ Drawable sprite(SpriteShape shape, Vec2 size)
 
 double triArea(const Mesh& m, std::size_t i)
 {
-    const SDL_FPoint a = m.vertices[static_cast<std::size_t>(m.indices[i])].position;
-    const SDL_FPoint b = m.vertices[static_cast<std::size_t>(m.indices[i + 1])].position;
-    const SDL_FPoint c = m.vertices[static_cast<std::size_t>(m.indices[i + 2])].position;
+    const platform::Point a = m.vertices[static_cast<std::size_t>(m.indices[i])].position;
+    const platform::Point b = m.vertices[static_cast<std::size_t>(m.indices[i + 1])].position;
+    const platform::Point c = m.vertices[static_cast<std::size_t>(m.indices[i + 2])].position;
     return 0.5 * std::fabs((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y)
                            - (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y));
 }
@@ -62,7 +62,7 @@ double fillArea(const Mesh& m)
     return area;
 }
 
-TEST(DesktopShapes, EachShapeCoversItsAreaOnScreen)
+TEST(Shapes, EachShapeCoversItsAreaOnScreen)
 {
     const double starTriangle = 0.5 * 80.0 * 40.0 * std::sin(kPi / 5.0);
     Drawable rr = sprite(SpriteShape::RoundRect, {2.0f, 1.0f});
@@ -112,7 +112,7 @@ TEST(DesktopShapes, EachShapeCoversItsAreaOnScreen)
     }
 }
 
-TEST(DesktopShapes, FringeFadesOutsideTheFilledSideOnly)
+TEST(Shapes, FringeFadesOutsideTheFilledSideOnly)
 {
     // A ring's fringe lies outside its outer edge and inside its hole, never
     // across the band; the band is 80 px down to 60 px from the centre.
@@ -122,7 +122,7 @@ TEST(DesktopShapes, FringeFadesOutsideTheFilledSideOnly)
     tessellate(DrawItem{&ring, {0.0f, 0.0f}, {1, 1}, 0, 0}, portrait(), m);
     int outside = 0;
     int inside = 0;
-    for (const SDL_Vertex& v : m.vertices) {
+    for (const platform::Vertex& v : m.vertices) {
         const double r = std::hypot(v.position.x - 225.0, v.position.y - 400.0);
         if (v.color.a == 0) {
             EXPECT_TRUE(r > 80.2 || r < 59.8) << r;
@@ -144,7 +144,7 @@ TEST(DesktopShapes, FringeFadesOutsideTheFilledSideOnly)
     }
 }
 
-TEST(DesktopShapes, GradientRunsFromTopColourToBottomColour)
+TEST(Shapes, GradientRunsFromTopColourToBottomColour)
 {
     Drawable g = sprite(SpriteShape::Gradient, {2.0f, 2.0f});
     g.color = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -152,7 +152,7 @@ TEST(DesktopShapes, GradientRunsFromTopColourToBottomColour)
     Mesh m;
     tessellate(DrawItem{&g, {0.0f, 0.0f}, {1, 1}, 0, 0}, portrait(), m);
     ASSERT_EQ(m.vertices.size(), 4u);
-    for (const SDL_Vertex& v : m.vertices) {
+    for (const platform::Vertex& v : m.vertices) {
         const bool top = v.position.y < 400.0f;   // screen y runs down
         EXPECT_EQ(v.color.r, top ? 255 : 0);
         EXPECT_EQ(v.color.b, top ? 0 : 255);
@@ -160,7 +160,7 @@ TEST(DesktopShapes, GradientRunsFromTopColourToBottomColour)
     }
 }
 
-TEST(DesktopShapes, NothingToDrawGivesNoTriangles)
+TEST(Shapes, NothingToDrawGivesNoTriangles)
 {
     Drawable text;
     text.kind = Drawable::Kind::Text;
@@ -197,7 +197,7 @@ TEST(DesktopShapes, NothingToDrawGivesNoTriangles)
     EXPECT_NEAR(fillArea(m), 0.0, 0.01);   // collinear points: no area, and it ends
 }
 
-TEST(DesktopShapes, TriangulationEndsOnOutlinesThatAreNotSimple)
+TEST(Shapes, TriangulationEndsOnOutlinesThatAreNotSimple)
 {
     struct Case {
         const char* what;
@@ -210,21 +210,21 @@ TEST(DesktopShapes, TriangulationEndsOnOutlinesThatAreNotSimple)
         {"star crossing itself", {{0, 1}, {0.6f, -0.8f}, {-0.95f, 0.3f}, {0.95f, 0.3f}, {-0.6f, -0.8f}}},
     };
     for (const Case& c : cases) {
-        const std::vector<int> tris = desktop::triangulate(c.outline);
+        const std::vector<int> tris = platform::triangulate(c.outline);
         EXPECT_EQ(tris.size() % 3, 0u) << c.what;
         EXPECT_LE(tris.size(), 3 * c.outline.size()) << c.what;
     }
-    EXPECT_TRUE(desktop::triangulate({{0, 0}, {1, 1}}).empty());
+    EXPECT_TRUE(platform::triangulate({{0, 0}, {1, 1}}).empty());
 }
 
-TEST(DesktopShapes, ProjectionTurnsUpsideDownAndStretchesToTheOutput)
+TEST(Shapes, ProjectionTurnsUpsideDownAndStretchesToTheOutput)
 {
     Projection p = portrait();
-    const SDL_FPoint upright = p.toPixels({-2.0f, 3.0f});
+    const platform::Point upright = p.toPixels({-2.0f, 3.0f});
     EXPECT_FLOAT_EQ(upright.x, 225.0f - 160.0f);
     EXPECT_FLOAT_EQ(upright.y, 400.0f - 240.0f);
     p.upsideDown = true;
-    const SDL_FPoint turned = p.toPixels({-2.0f, 3.0f});
+    const platform::Point turned = p.toPixels({-2.0f, 3.0f});
     EXPECT_FLOAT_EQ(turned.x, 450.0f - upright.x);
     EXPECT_FLOAT_EQ(turned.y, 800.0f - upright.y);
     // A replay of a 450x800 session in a 900x800 window stretches sideways.

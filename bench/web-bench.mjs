@@ -1,0 +1,184 @@
+// Measures the web site in headless Chromium as a phone and prints figures
+// against their targets; asserts nothing. node bench/web-bench.mjs SITE_DIR
+// (make bench-web). Frames are real animation frames here, not a fake clock.
+//
+// Figures: the busiest level's tick alone, main-thread time per frame (tick
+// and paint) in that level, the same at 4x CPU throttling, the first frame
+// from navigation with a warm cache, wasm memory, frames while hidden, and
+// the site's weight raw and brotli-compressed.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium } from '@playwright/test';
+import { launchOptions, phone } from '../tests/web/browser.mjs';
+import { serve } from '../tests/web/serve.mjs';
+import { pageControls, recordTexts } from '../tests/web/drive.mjs';
+import { sizes, TARGET_KB, AIM_KB } from '../platform/web/pwa/finish-site.mjs';
+
+const site = process.argv[2];
+if (!site) {
+  console.error('usage: node bench/web-bench.mjs SITE_DIR');
+  process.exit(2);
+}
+const BUSIEST = 30; // the level with the most blocks and stars in play
+const LEVEL_FIRST = 6; // scene index of level 1
+const SAMPLE_FRAMES = Number(process.env.FRAMES ?? 300);
+
+// Times every animation frame callback on the main thread: the page's frame
+// function ticks the game and paints in it.
+function timeFrames() {
+  const raf = window.requestAnimationFrame.bind(window);
+  window.__frameMs = [];
+  window.requestAnimationFrame = (cb) =>
+    raf((ts) => {
+      const t0 = performance.now();
+      cb(ts);
+      window.__frameMs.push(performance.now() - t0);
+    });
+}
+
+const stats = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const q = (p) => s[Math.min(s.length - 1, Math.floor(p * s.length))];
+  return { median: q(0.5), p95: q(0.95), n: s.length };
+};
+const ms = (v) => `${v.toFixed(3)} ms`;
+
+// Initial and maximum pages of the module's own (or imported) memory.
+function wasmMemory(bytes) {
+  let p = 8;
+  const leb = () => {
+    let v = 0;
+    let shift = 0;
+    let b;
+    do {
+      b = bytes[p++];
+      v += (b & 0x7f) * 2 ** shift;
+      shift += 7;
+    } while (b & 0x80);
+    return v;
+  };
+  const limits = () => {
+    const flags = leb();
+    const initial = leb();
+    return { initial, max: flags & 1 ? leb() : null };
+  };
+  while (p < bytes.length) {
+    const id = bytes[p++];
+    const size = leb();
+    const end = p + size;
+    if (id === 5) {
+      leb();
+      return limits();
+    }
+    if (id === 2) {
+      for (let n = leb(); n > 0; --n) {
+        p += leb(); // module name
+        p += leb(); // field name
+        const kind = bytes[p++];
+        if (kind === 2) return limits();
+        if (kind === 0) leb();
+        else if (kind === 1) { p++; limits(); }
+        else if (kind === 3) p += 2;
+        else if (kind === 4) { p++; leb(); }
+      }
+    }
+    p = end;
+  }
+  return null;
+}
+
+const { server, url } = await serve(site);
+const browser = await chromium.launch(launchOptions());
+const rows = [];
+const row = (what, figure, target, ok) => rows.push({ what, figure, target, ok });
+try {
+  const context = await browser.newContext({ ...phone, baseURL: url });
+  await context.addInitScript(pageControls);
+  await context.addInitScript(recordTexts);
+  await context.addInitScript(timeFrames);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+
+  // Warm the cache: one visit installs the service worker and fills its cache.
+  await page.goto('./');
+  await page.evaluate(() => window.tivorra.ready);
+  await page.evaluate(() => navigator.serviceWorker?.ready);
+  await page.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
+  const firsts = [];
+  for (let i = 0; i < 7; ++i) {
+    await page.reload();
+    firsts.push(await page.evaluate(() => window.tivorra.ready.then(() => performance.now())));
+  }
+  const first = stats(firsts).median;
+  row('first frame from navigation, warm cache (median of 7)', ms(first), '< 300 ms', first < 300);
+
+  // The busiest level, reached as a player would, through Play.
+  await page.evaluate(
+    ({ index, open }) => {
+      const s = JSON.parse(localStorage.getItem('tivorra') ?? '{}');
+      localStorage.setItem('tivorra', JSON.stringify({ ...s, orvo_level: index, orvo_level_open: open }));
+    },
+    { index: LEVEL_FIRST + BUSIEST - 1, open: BUSIEST });
+  await page.reload();
+  await page.evaluate(() => window.tivorra.ready);
+  await page.waitForTimeout(2500); // the menu's opening zoom
+  const play = await page.evaluate(() => (window.__texts ?? []).find((t) => t.text === 'Play'));
+  await page.touchscreen.tap(play.x, play.y);
+  await page.waitForFunction(() => window.tivorra.scene().name !== 'Menu', null, { timeout: 10_000 });
+  const levelName = await page.evaluate(() => window.tivorra.scene().name);
+  await page.waitForTimeout(2000); // the level's title, then play
+
+  const sampleFrames = async () => {
+    await page.evaluate(() => (window.__frameMs = []));
+    await page.waitForFunction((n) => window.__frameMs.length >= n, SAMPLE_FRAMES, { timeout: 120_000 });
+    return stats(await page.evaluate(() => window.__frameMs));
+  };
+  const frame = await sampleFrames();
+  row(`main-thread time per frame, tick + paint, ${levelName} (median; p95 ${ms(frame.p95)})`, ms(frame.median),
+    '< 2 ms', frame.median < 2);
+
+  const timeTicks = await page.evaluate(() => typeof window.tivorra.timeTicks === 'function');
+  if (timeTicks) {
+    const n = 2000;
+    const total = await page.evaluate((k) => window.tivorra.timeTicks(k), n);
+    const us = (total * 1000) / n;
+    row(`tick alone, ${levelName} (mean of ${n})`, `${us.toFixed(2)} µs`, '< 15 µs', us < 15);
+  } else {
+    row('tick alone', 'not measured: the page has no tivorra.timeTicks(n)', '< 15 µs', null);
+  }
+
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const slow = await sampleFrames();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  row(`main-thread time per frame at 4x CPU throttling (median; p95 ${ms(slow.p95)})`, ms(slow.median),
+    'fits a 16.7 ms frame', slow.p95 < 16.7);
+
+  const before = await page.evaluate(() => ({ paints: window.tivorra.frames, ticks: window.tivorra.ticks }));
+  await page.evaluate(() => window.__setHidden(true));
+  await page.waitForTimeout(2000);
+  const after = await page.evaluate(() => ({ paints: window.tivorra.frames, ticks: window.tivorra.ticks }));
+  await page.evaluate(() => window.__setHidden(false));
+  const hidden = after.paints - before.paints;
+  row('frames while hidden (2 s)', `${hidden} paints, ${after.ticks - before.ticks} ticks`, '0', hidden === 0);
+
+  const mem = wasmMemory(readFileSync(join(site, 'tivorra.wasm')));
+  const live = await page.evaluate(() => window.tivorra.memoryBytes?.() ?? null);
+  const mb = (pages) => (pages * 65536) / 2 ** 20;
+  const memBytes = live ?? (mem ? mem.initial * 65536 : NaN);
+  row('wasm memory' + (mem ? ` (module: ${mb(mem.initial)} MB initial, ${mem.max === null ? 'no maximum' : mb(mem.max) + ' MB max'})` : ''),
+    `${(memBytes / 2 ** 20).toFixed(1)} MB`, '<= 16 MB', memBytes <= 16 * 2 ** 20 && (mem?.max ?? Infinity) <= 256);
+  await context.close();
+} finally {
+  await browser.close();
+  server.close();
+}
+
+const { rows: files, total } = sizes(site);
+for (const f of files) console.log(`  ${f.file.padEnd(24)} ${String(f.raw).padStart(8)} B  ${String(f.brotli).padStart(8)} B brotli`);
+row('site weight, brotli q11 (raw ' + (total.raw / 1024).toFixed(1) + ' KB)', `${(total.brotli / 1024).toFixed(1)} KB`,
+  `<= ${TARGET_KB} KB (aim < ${AIM_KB})`, total.brotli <= TARGET_KB * 1024);
+
+const w = Math.max(...rows.map((r) => r.what.length));
+console.log('');
+for (const r of rows)
+  console.log(`${r.what.padEnd(w)}  ${String(r.figure).padStart(12)}   target ${r.target}  ${r.ok === null ? '' : r.ok ? 'ok' : 'MISSED'}`);

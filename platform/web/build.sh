@@ -1,0 +1,70 @@
+#!/bin/sh
+# Builds the browser site into OUT (default build-web): the engine, the game
+# and platform/web compiled by em++ into a standalone tivorra.wasm (no
+# emscripten JS runtime: the page's own tivorra.js loads it), the scene pack
+# written by the native packer, and the page's files. Then WEB-QA's finish
+# script adds the manifest, icons and service worker and prints the sizes.
+set -eu
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+OUT=${1:-$ROOT/build-web}
+JOBS=${JOBS:-6}
+SITE=$OUT/site
+OBJ=$OUT/obj
+mkdir -p "$SITE" "$OBJ" "$OUT/include"
+
+# Debian's emscripten ships its system libraries (LTO ones included) prebuilt
+# in a frozen cache under /usr/share/emscripten/cache, so nothing is built
+# into a cache on first use and root in CI needs no writable cache.
+# nlohmann-json is header-only; only its folder is put on the include path,
+# never /usr/include itself (emscripten has its own libc headers).
+ln -sfn /usr/include/nlohmann "$OUT/include/nlohmann"
+
+# The packer runs on the build machine.
+c++ -std=c++20 -O2 -I"$ROOT" "$ROOT/platform/web/pack/main.cpp" "$ROOT/platform/web/DataPack.cpp" -o "$OUT/tivorra-pack"
+
+CXXFLAGS="-std=c++20 -Oz -flto -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO_IO"
+SOURCES=$(cd "$ROOT" && ls engine/*.cpp startup/*.cpp input/*.cpp level/*.cpp menus/*.cpp labels/*.cpp \
+    platform/common/Shapes.cpp platform/common/Synth.cpp platform/web/*.cpp)
+# The tick and its contacts run every frame: those are built for speed.
+HOT="engine/Runtime.cpp engine/ContactPhase.cpp"
+# A change of flags rebuilds everything; otherwise only sources that changed
+# or whose headers did (em++ writes each object's dependencies beside it).
+if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$CXXFLAGS $HOT" ]; then
+    rm -f "$OBJ"/*.o
+    echo "$CXXFLAGS $HOT" >"$OBJ/flags"
+fi
+for src in $SOURCES; do
+    o="$OBJ/$(echo "$src" | tr / _).o"
+    opt="-Oz"
+    case " $HOT " in *" $src "*) opt="-O2" ;; esac
+    stale=0
+    if [ ! -f "$o" ] || [ ! -f "$o.d" ]; then
+        stale=1
+    else
+        for dep in $(sed -e 's/\\$//' -e 's/^[^:]*://' "$o.d"); do
+            if [ "$dep" -nt "$o" ]; then
+                stale=1
+                break
+            fi
+        done
+    fi
+    if [ $stale = 1 ]; then
+        echo "$src $o $opt"
+    fi
+done | xargs -r -P "$JOBS" -L 1 sh -c 'em++ '"$CXXFLAGS"' $2 -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
+
+OBJS=$(for src in $SOURCES; do echo "$OBJ/$(echo "$src" | tr / _).o"; done)
+EXPORTS=tv_alloc,tv_free,tv_store_set,tv_start,tv_frame,tv_ticks,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json
+em++ -Oz -flto -fwasm-exceptions $OBJS -o "$SITE/tivorra.wasm" --no-entry \
+    -sSTANDALONE_WASM -sFILESYSTEM=0 -sMALLOC=emmalloc -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=0 \
+    -sTOTAL_STACK=256KB -sEXPORTED_FUNCTIONS=$(echo ",$EXPORTS" | sed 's/,/,_/g; s/^,//') -sERROR_ON_UNDEFINED_SYMBOLS=0 -sWARN_ON_UNDEFINED_SYMBOLS=0
+
+"$OUT/tivorra-pack" "$ROOT/scenes" "$SITE/tivorra.data"
+cp "$ROOT/platform/web/index.html" "$ROOT/platform/web/tivorra.js" "$SITE/"
+cp "$ROOT/scenes/privacy.html" "$SITE/privacy.html"
+
+if [ -f "$ROOT/platform/web/pwa/finish-site.mjs" ]; then
+    node "$ROOT/platform/web/pwa/finish-site.mjs" "$SITE"
+else
+    ls -l "$SITE"
+fi

@@ -1,0 +1,180 @@
+// The wasm's exports: what the page's glue (tivorra.js) calls. One frame
+// function ticks the runtime once and hands back the encoded draw list;
+// the rest carry browser events in and state out for the page and its tests.
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Registry.h"
+#include "engine/Runtime.h"
+#include "platform/web/DrawBuffer.h"
+#include "platform/web/WebPlatform.h"
+#include "startup/GameClasses.h"
+
+#define TIVORRA_EXPORT extern "C" __attribute__((used, visibility("default")))
+
+namespace {
+
+struct Game {
+    engine::Registry registry;
+    std::unique_ptr<web::WebPlatform> platform;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::vector<float> drawn;          // the buffer last painted
+    std::vector<float> next;           // this frame's
+    std::string text;                  // the last string handed out
+    std::map<std::string, int> seeded; // stored values read by the page
+};
+
+Game& game()
+{
+    static Game g;
+    return g;
+}
+
+const char* handOut(std::string s)
+{
+    game().text = std::move(s);
+    return game().text.c_str();
+}
+
+} // namespace
+
+TIVORRA_EXPORT void* tv_alloc(int bytes)
+{
+    return std::malloc(static_cast<std::size_t>(bytes > 0 ? bytes : 1));
+}
+
+TIVORRA_EXPORT void tv_free(void* p)
+{
+    std::free(p);
+}
+
+// A stored value the page read and checked, before tv_start.
+TIVORRA_EXPORT void tv_store_set(const char* key, int length, int value)
+{
+    game().seeded[std::string(key, static_cast<std::size_t>(length))] = value;
+}
+
+// Unpacks the scene data and builds the runtime; 0 when it runs, 1 when the
+// data is unusable (the reason is logged).
+TIVORRA_EXPORT int tv_start(const char* pack, int packLength, const char* lang, int langLength, unsigned seed,
+                            float width, float height)
+{
+    Game& g = game();
+    web::Files files;
+    std::string error;
+    const bool ok = web::unpackFiles(std::string(pack, static_cast<std::size_t>(packLength)), files, error);
+    g.platform = std::make_unique<web::WebPlatform>(std::move(files),
+                                                    std::string(lang, static_cast<std::size_t>(langLength)), seed);
+    if (!ok) {
+        g.platform->log("scene: tivorra.data: " + error);
+        return 1;
+    }
+    for (const auto& [key, value] : g.seeded) {
+        g.platform->webStore().set(key, value);
+    }
+    g.platform->setScreen({width, height});
+    registerGameClasses(g.registry);
+    g.runtime = std::make_unique<engine::Runtime>(*g.platform, g.registry);
+    return g.runtime->buildListOk() ? 0 : 1;
+}
+
+// One tick of `dt` seconds. Returns the encoded draw list's length in floats
+// (see DrawBuffer.h), or -1 when it equals the one last painted and `force`
+// is 0, so the page can skip the paint.
+TIVORRA_EXPORT int tv_frame(float dt, int force)
+{
+    Game& g = game();
+    if (!g.runtime) {
+        return -1;
+    }
+    g.platform->beginTick(dt);
+    g.runtime->tick();
+    engine::View view = g.runtime->view();
+    view.screen = g.platform->screenSize();
+    web::encodeDrawList(g.runtime->drawList(), view, g.platform->upsideDown(), g.next);
+    if (force == 0 && g.next == g.drawn) {
+        return -1;
+    }
+    g.drawn.swap(g.next);
+    return static_cast<int>(g.drawn.size());
+}
+
+// Ticks `count` times at `dt` with no draw list encoded (the bench's tick timing).
+TIVORRA_EXPORT void tv_ticks(int count, float dt)
+{
+    Game& g = game();
+    for (int i = 0; g.runtime && i < count; ++i) {
+        g.platform->beginTick(dt);
+        g.runtime->tick();
+    }
+}
+
+TIVORRA_EXPORT const float* tv_buffer()
+{
+    return game().drawn.data();
+}
+
+TIVORRA_EXPORT void tv_pointer(int kind, float x, float y)
+{
+    if (game().platform) {
+        game().platform->pointer().push(static_cast<web::PointerQueue::Kind>(kind), {x, y});
+    }
+}
+
+TIVORRA_EXPORT void tv_back()
+{
+    if (game().platform) {
+        game().platform->pressBack();
+    }
+}
+
+TIVORRA_EXPORT void tv_focus_lost()
+{
+    if (game().platform) {
+        game().platform->loseFocus();
+    }
+}
+
+TIVORRA_EXPORT void tv_app_paused()
+{
+    if (game().platform) {
+        game().platform->pauseApp();
+    }
+}
+
+TIVORRA_EXPORT void tv_resize(float width, float height)
+{
+    if (game().platform) {
+        game().platform->setScreen({width, height});
+    }
+}
+
+TIVORRA_EXPORT void tv_turn(int turned)
+{
+    if (game().platform) {
+        game().platform->setTurned(turned != 0);
+    }
+}
+
+TIVORRA_EXPORT int tv_flush()
+{
+    return game().platform && game().platform->webStore().flush() ? 1 : 0;
+}
+
+TIVORRA_EXPORT int tv_scene_index()
+{
+    return game().runtime ? game().runtime->sceneIndex() : -1;
+}
+
+TIVORRA_EXPORT const char* tv_scene_name()
+{
+    return handOut(game().runtime ? game().runtime->sceneName() : "");
+}
+
+TIVORRA_EXPORT const char* tv_store_json()
+{
+    return handOut(game().platform ? game().platform->webStore().json() : "{}");
+}

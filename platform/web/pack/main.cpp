@@ -1,0 +1,57 @@
+// tivorra-pack SCENES_DIR OUT_FILE: packs every file of the scenes folder
+// (but the pages the site serves itself) into the data file the web page
+// fetches.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/web/DataPack.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: tivorra-pack SCENES_DIR OUT_FILE\n";
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path root = argv[1];
+    std::error_code ec;
+    if (!fs::is_regular_file(root / "build.json", ec)) {
+        std::cerr << "tivorra-pack: no build.json in " << root.string() << '\n';
+        return 1;
+    }
+    web::Files files;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() == ".html") {
+            continue;
+        }
+        const std::string rel = it->path().lexically_relative(root).generic_string();
+        if (rel.size() > 0xffff) {
+            std::cerr << "tivorra-pack: path too long: " << rel << '\n';
+            return 1;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            std::cerr << "tivorra-pack: cannot read " << it->path().string() << '\n';
+            return 1;
+        }
+        files[rel] = text.str();
+    }
+    if (ec) {
+        std::cerr << "tivorra-pack: cannot list " << root.string() << ": " << ec.message() << '\n';
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    const std::string pack = web::packFiles(files);
+    out.write(pack.data(), static_cast<std::streamsize>(pack.size()));
+    out.close();
+    if (!out) {
+        std::cerr << "tivorra-pack: cannot write " << argv[2] << '\n';
+        return 1;
+    }
+    std::cout << "tivorra-pack: " << files.size() << " files, " << pack.size() << " bytes to " << argv[2] << '\n';
+    return 0;
+}

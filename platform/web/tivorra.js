@@ -1,0 +1,483 @@
+// The page's glue: loads tivorra.wasm and the scene pack, runs one tick per
+// animation frame, paints the encoded draw list with Canvas 2D, and carries
+// the browser's pointer, keys, history, audio, storage and life-cycle events
+// to the game. window.tivorra is the hook the browser tests read.
+'use strict';
+(() => {
+    const KEY = 'tivorra';
+    const CORRUPT = 'tivorra.corrupt';
+    const NOTICE = 'progress will not be kept in this browser mode';
+    const BACKGROUND = '#f6f4ef';
+    const NOMINAL = 1 / 60;
+    // Scene text sizes are line heights; the desktop's font's line is 1.164 em.
+    const LINE_PER_EM = 1.164;
+    const TAU = 2 * Math.PI;
+
+    const canvas = document.getElementById('c');
+    const ctx = canvas.getContext('2d', { alpha: false });
+    const noticeBox = document.getElementById('n');
+    const decoder = new TextDecoder();
+    const encoder = new TextEncoder();
+    let ex = null;
+    let memory = null;
+    let width = 1;
+    let height = 1;
+    let lastTime = null;
+    let rafId = 0;
+    let repaint = true;
+    let backLeaves = false;
+    let storeRefused = false;
+    let noticeTimer = 0;
+
+    let readyDone;
+    const hook = (window.tivorra = {
+        ready: new Promise((resolve) => (readyDone = resolve)),
+        frames: 0,
+        ticks: 0,
+        log: [],
+        scene: () => (ex ? { name: cstring(ex.tv_scene_name()), index: ex.tv_scene_index() } : { name: '', index: -1 }),
+        store: () => (ex ? JSON.parse(cstring(ex.tv_store_json())) : {}),
+        notice: () => (noticeBox.hidden ? '' : noticeBox.textContent),
+        // For the bench: ms for n unpainted ticks of 1/60 s, at the pace of
+        // the median batch of 100, so a scene load (a lost ball's restart)
+        // does not count as ticking; and the wasm's memory.
+        timeTicks: (n) => {
+            const paces = [];
+            for (let done = 0; done < n; ) {
+                const k = Math.min(100, n - done);
+                const t0 = performance.now();
+                ex.tv_ticks(k, NOMINAL);
+                paces.push((performance.now() - t0) / k);
+                done += k;
+            }
+            paces.sort((a, b) => a - b);
+            hook.ticks += n;
+            repaint = true;
+            return paces[paces.length >> 1] * n;
+        },
+        memoryBytes: () => (memory ? memory.buffer.byteLength : 0),
+    });
+
+    const bytes = () => new Uint8Array(memory.buffer);
+    const text = (p, n) => decoder.decode(bytes().subarray(p, p + n));
+    function cstring(p) {
+        const b = bytes();
+        let end = p;
+        while (b[end]) end++;
+        return decoder.decode(b.subarray(p, end));
+    }
+    // Calls f(pointer, length) with `s` as UTF-8 in the wasm's memory.
+    function withString(s, f) {
+        const b = encoder.encode(s);
+        const p = ex.tv_alloc(b.length);
+        bytes().set(b, p);
+        try {
+            return f(p, b.length);
+        } finally {
+            ex.tv_free(p);
+        }
+    }
+    function log(line) {
+        hook.log.push(line);
+        console.info('tivorra: ' + line);
+    }
+
+    // ---- notice
+    function notice(line) {
+        noticeBox.textContent = line;
+        noticeBox.hidden = false;
+        clearTimeout(noticeTimer);
+        noticeTimer = setTimeout(() => (noticeBox.hidden = true), 4000);
+    }
+
+    // ---- store: one JSON object of integers under one key
+    function refuseStore(why) {
+        if (!storeRefused) {
+            storeRefused = true;
+            log('store: ' + why + '; progress stays in memory');
+            notice(NOTICE);
+        }
+    }
+    function readStore() {
+        let raw = null;
+        try {
+            raw = localStorage.getItem(KEY);
+        } catch (e) {
+            refuseStore('the browser refused storage');
+            return {};
+        }
+        if (raw === null) return {};
+        let value;
+        try {
+            value = JSON.parse(raw);
+        } catch (e) {
+            value = undefined;
+        }
+        if (!value || typeof value !== 'object' || Array.isArray(value)) {
+            // Kept, never deleted: the next flush writes a fresh object.
+            try {
+                localStorage.setItem(CORRUPT, raw);
+                log('store: the stored value did not parse; set aside under "' + CORRUPT + '", starting on defaults');
+            } catch (e) {
+                refuseStore('the browser refused storage');
+            }
+            return {};
+        }
+        const out = {};
+        for (const key of Object.keys(value)) {
+            const v = value[key];
+            if (Number.isInteger(v) && v >= -2147483648 && v <= 2147483647) out[key] = v;
+        }
+        return out;
+    }
+    function writeStore(p, n) {
+        try {
+            localStorage.setItem(KEY, text(p, n));
+            return 1;
+        } catch (e) {
+            refuseStore('the browser refused storage');
+            return 0;
+        }
+    }
+    function flush() {
+        if (ex) ex.tv_flush();
+    }
+
+    // ---- audio: clips rendered once, played through one gain node
+    const AudioCtx = window.AudioContext || window.webkitAudioContext;
+    const clips = [];
+    let audio = null;
+    let gain = null;
+    let volume = 1;
+    function unlockAudio() {
+        if (audio || !AudioCtx) return;
+        try {
+            audio = new AudioCtx();
+            gain = audio.createGain();
+            gain.gain.value = volume;
+            gain.connect(audio.destination);
+            if (audio.resume) audio.resume().catch(() => {});
+        } catch (e) {
+            audio = null;
+        }
+    }
+    function addClip(index, p, n, rate) {
+        const pcm = new Int16Array(memory.buffer, p, n);
+        const samples = new Float32Array(n);
+        for (let i = 0; i < n; i++) samples[i] = pcm[i] / 32768;
+        clips[index] = { samples, rate, buffer: null, source: null };
+    }
+    function playClip(index) {
+        const c = clips[index];
+        if (!audio || audio.state !== 'running' || !c || !c.samples.length) return;
+        try {
+            if (!c.buffer) {
+                c.buffer = audio.createBuffer(1, c.samples.length, c.rate);
+                c.buffer.getChannelData(0).set(c.samples);
+            }
+            if (c.source) c.source.stop();
+            const s = audio.createBufferSource();
+            s.buffer = c.buffer;
+            s.connect(gain);
+            s.start();
+            c.source = s;
+        } catch (e) {
+            // A sound that cannot play is only a sound.
+        }
+    }
+    function setVolume(v) {
+        volume = v;
+        if (gain) gain.gain.value = v;
+    }
+
+    // ---- device
+    function orient(o) {
+        const so = screen.orientation;
+        const want = ['portrait-primary', 'portrait-secondary', 'portrait'][o] || 'portrait';
+        if (so && so.lock) {
+            try {
+                so.lock(want).then(
+                    () => o === 1 && ex && ex.tv_turn(0),
+                    () => {}
+                );
+            } catch (e) {
+                // Not allowed here: the picture turns instead.
+            }
+        }
+        return o === 1 ? 1 : 0;
+    }
+    function openLink(p, n) {
+        window.open(text(p, n), '_blank', 'noopener');
+    }
+    function guardHistory() {
+        if (!(history.state && history.state.tivorra)) history.pushState({ tivorra: 1 }, '');
+    }
+    function setTop(leaves) {
+        backLeaves = leaves !== 0;
+        if (!backLeaves) guardHistory();
+    }
+
+    // ---- layout: a portrait column, in device pixels
+    function layout() {
+        const vw = window.innerWidth;
+        const vh = window.innerHeight;
+        const cssW = Math.min(vw, Math.round((vh * 9) / 16));
+        const dpr = window.devicePixelRatio || 1;
+        canvas.style.width = cssW + 'px';
+        canvas.style.height = vh + 'px';
+        canvas.style.left = Math.floor((vw - cssW) / 2) + 'px';
+        width = Math.max(1, Math.round(cssW * dpr));
+        height = Math.max(1, Math.round(vh * dpr));
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+        }
+        if (ex) ex.tv_resize(width, height);
+        repaint = true;
+    }
+
+    // ---- paint
+    let font = '';
+    const rgba = (f, i) => 'rgba(' + f[i] + ',' + f[i + 1] + ',' + f[i + 2] + ',' + f[i + 3] / 255 + ')';
+    function paint(n) {
+        const base = ex.tv_buffer();
+        const f = new Float32Array(memory.buffer, base, n);
+        const b = bytes();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.fillStyle = BACKGROUND;
+        ctx.fillRect(0, 0, width, height);
+        let i = 0;
+        while (i < n) {
+            const kind = f[i];
+            const color = rgba(f, i + 1);
+            ctx.setTransform(f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10]);
+            i += 11;
+            ctx.fillStyle = color;
+            if (kind === 7) {
+                const px = f[i];
+                const align = f[i + 1];
+                const length = f[i + 2];
+                const at = base + (i + 3) * 4;
+                const lines = decoder.decode(b.subarray(at, at + length)).split('\n');
+                i += 3 + ((length + 3) >> 2);
+                const want = 'bold ' + px / LINE_PER_EM + 'px sans-serif';
+                if (want !== font) ctx.font = font = want;
+                ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+                ctx.textBaseline = 'middle';
+                for (let j = 0; j < lines.length; j++) ctx.fillText(lines[j], 0, (j - (lines.length - 1) / 2) * px);
+                continue;
+            }
+            const hw = f[i] / 2;
+            const hh = f[i + 1] / 2;
+            ctx.beginPath();
+            switch (kind) {
+                case 0:
+                    ctx.rect(-hw, -hh, 2 * hw, 2 * hh);
+                    i += 2;
+                    break;
+                case 1: {
+                    const r = f[i + 2];
+                    ctx.moveTo(-hw + r, hh);
+                    ctx.arcTo(hw, hh, hw, -hh, r);
+                    ctx.arcTo(hw, -hh, -hw, -hh, r);
+                    ctx.arcTo(-hw, -hh, -hw, hh, r);
+                    ctx.arcTo(-hw, hh, hw, hh, r);
+                    ctx.closePath();
+                    i += 3;
+                    break;
+                }
+                case 2:
+                    ctx.ellipse(0, 0, hw, hh, 0, 0, TAU);
+                    i += 2;
+                    break;
+                case 3: {
+                    const t = f[i + 2];
+                    ctx.ellipse(0, 0, hw, hh, 0, 0, TAU);
+                    if (hw - t > 0 && hh - t > 0) {
+                        ctx.moveTo(hw - t, 0);
+                        ctx.ellipse(0, 0, hw - t, hh - t, 0, 0, TAU);
+                    }
+                    i += 3;
+                    break;
+                }
+                case 4:
+                    for (let k = 0; k < 10; k++) {
+                        const a = Math.PI / 2 + (Math.PI * k) / 5;
+                        const r = k % 2 ? 0.5 : 1;
+                        ctx.lineTo(r * hw * Math.cos(a), r * hh * Math.sin(a));
+                    }
+                    ctx.closePath();
+                    i += 2;
+                    break;
+                case 5: {
+                    const count = f[i];
+                    for (let k = 0; k < count; k++) ctx.lineTo(f[i + 1 + 2 * k], f[i + 2 + 2 * k]);
+                    ctx.closePath();
+                    i += 1 + 2 * count;
+                    break;
+                }
+                case 6: {
+                    const g = ctx.createLinearGradient(0, hh, 0, -hh);
+                    g.addColorStop(0, color);
+                    g.addColorStop(1, rgba(f, i + 2));
+                    ctx.fillStyle = g;
+                    ctx.rect(-hw, -hh, 2 * hw, 2 * hh);
+                    i += 6;
+                    break;
+                }
+                default:
+                    return; // an unknown kind: the rest of the buffer cannot be read
+            }
+            ctx.fill(kind === 3 ? 'evenodd' : 'nonzero');
+        }
+    }
+
+    // ---- the frame loop: one tick per animation frame, none while hidden
+    function frame(time) {
+        rafId = 0;
+        if (document.hidden) return;
+        const dt = lastTime === null ? NOMINAL : Math.max(0, (time - lastTime) / 1000);
+        lastTime = time;
+        const n = ex.tv_frame(dt, repaint ? 1 : 0);
+        hook.ticks++;
+        if (n >= 0) {
+            paint(n);
+            repaint = false;
+            if (++hook.frames === 1) readyDone();
+        }
+        rafId = requestAnimationFrame(frame);
+    }
+    function resume() {
+        if (!rafId && ex && !document.hidden) {
+            lastTime = null;
+            rafId = requestAnimationFrame(frame);
+        }
+    }
+
+    // ---- input
+    let finger = null;
+    function sendPointer(kind, e) {
+        const r = canvas.getBoundingClientRect();
+        ex.tv_pointer(kind, ((e.clientX - r.left) * width) / r.width, ((e.clientY - r.top) * height) / r.height);
+    }
+    function listen() {
+        canvas.addEventListener('pointerdown', (e) => {
+            unlockAudio();
+            e.preventDefault();
+            if (finger !== null) return;
+            finger = e.pointerId;
+            try {
+                canvas.setPointerCapture(finger);
+            } catch (err) {
+                // Capture is a nicety: the moves still arrive over the canvas.
+            }
+            sendPointer(0, e);
+        });
+        canvas.addEventListener('pointermove', (e) => e.pointerId === finger && sendPointer(1, e));
+        const lift = (e) => {
+            if (e.pointerId !== finger) return;
+            sendPointer(2, e);
+            finger = null;
+        };
+        canvas.addEventListener('pointerup', lift);
+        canvas.addEventListener('pointercancel', lift);
+        document.addEventListener('contextmenu', (e) => e.preventDefault());
+        window.addEventListener('keydown', (e) => {
+            unlockAudio();
+            if ((e.key === 'Escape' || e.key === 'Backspace') && !e.repeat) {
+                e.preventDefault();
+                ex.tv_back();
+            }
+        });
+        window.addEventListener('popstate', () => {
+            if (backLeaves) {
+                history.back();
+                return;
+            }
+            ex.tv_back();
+            guardHistory();
+        });
+        document.addEventListener('visibilitychange', () => {
+            if (document.hidden) {
+                cancelAnimationFrame(rafId);
+                rafId = 0;
+                // The pause reaches the game in one tick run now, unpainted,
+                // so the stored state is the paused one.
+                ex.tv_app_paused();
+                ex.tv_frame(NOMINAL, 0);
+                hook.ticks++;
+                repaint = true;
+                flush();
+            } else {
+                resume();
+            }
+        });
+        window.addEventListener('pagehide', flush);
+        window.addEventListener('blur', () => ex.tv_focus_lost());
+        window.addEventListener('resize', layout);
+    }
+
+    async function start() {
+        const get = (f) =>
+            fetch(f).then((r) => {
+                if (!r.ok) throw new Error(f + ': ' + r.status);
+                return r;
+            });
+        const dataPromise = get('tivorra.data').then((r) => r.arrayBuffer());
+        dataPromise.catch(() => {}); // reported where it is awaited
+        const u32 = () => new Uint32Array(memory.buffer);
+        const env = {
+            log: (p, n) => log(text(p, n)),
+            store: writeStore,
+            clip: addClip,
+            play: playClip,
+            volume: setVolume,
+            vibrate: (ms) => navigator.vibrate && navigator.vibrate(ms),
+            open: openLink,
+            orient,
+            top: setTop,
+        };
+        const wasi = {
+            proc_exit: (c) => {
+                throw new Error('tivorra.wasm exited (' + c + ')');
+            },
+            environ_sizes_get: (a, b) => {
+                u32()[a >> 2] = 0;
+                u32()[b >> 2] = 0;
+                return 0;
+            },
+            environ_get: () => 0,
+        };
+        const imports = { env, wasi_snapshot_preview1: wasi };
+        const code = await get('tivorra.wasm');
+        // Streaming compiles while the bytes arrive and lets the browser keep
+        // the compiled code for the next visit; it needs the wasm MIME type.
+        const { instance } =
+            WebAssembly.instantiateStreaming && /wasm/.test(code.headers.get('Content-Type') || '')
+                ? await WebAssembly.instantiateStreaming(code, imports)
+                : await WebAssembly.instantiate(await code.arrayBuffer(), imports);
+        const data = await dataPromise;
+        ex = instance.exports;
+        memory = ex.memory;
+        if (ex._initialize) ex._initialize();
+        const stored = readStore();
+        for (const key of Object.keys(stored)) withString(key, (p, n) => ex.tv_store_set(p, n, stored[key]));
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+        layout();
+        const langs = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+        const lang = String(langs[0] || 'en').split(/[-_]/)[0].toLowerCase();
+        const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+        const pack = new Uint8Array(data);
+        const p = ex.tv_alloc(pack.length);
+        bytes().set(pack, p);
+        const failed = withString(lang, (lp, ln) => ex.tv_start(p, pack.length, lp, ln, seed, width, height));
+        ex.tv_free(p);
+        if (failed) log('scene: the game cannot start (see the lines above)');
+        guardHistory();
+        listen();
+        resume();
+    }
+
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    start().catch((e) => log('start: ' + e.message));
+})();

@@ -1,0 +1,157 @@
+// The browser front end's parts that run natively too: the scene pack, the
+// finger's event queue and the encoded draw list.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/web/DataPack.h"
+#include "platform/web/DrawBuffer.h"
+#include "platform/web/PointerQueue.h"
+
+namespace {
+
+using Kind = web::PointerQueue::Kind;
+
+TEST(WebPack, FilesComeBackByteForByte)
+{
+    const web::Files files{
+        {"build.json", "{\"scenes\": []}\n"}, {"levels/01.lvl", std::string("a\0b\r\n", 5)}, {"e", ""}};
+    web::Files back;
+    std::string error;
+    ASSERT_TRUE(web::unpackFiles(web::packFiles(files), back, error)) << error;
+    EXPECT_EQ(back, files);
+}
+
+TEST(WebPack, ACutOrForeignPackIsRefusedWhole)
+{
+    const std::string pack = web::packFiles({{"build.json", "{}"}, {"menu.json", "[1, 2, 3]"}});
+    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{9}, pack.size() - 1}) {
+        web::Files back;
+        std::string error;
+        EXPECT_FALSE(web::unpackFiles(pack.substr(0, cut), back, error)) << "cut at " << cut;
+        EXPECT_TRUE(back.empty());
+        EXPECT_FALSE(error.empty());
+    }
+    web::Files back;
+    std::string error;
+    EXPECT_FALSE(web::unpackFiles("{\"scenes\": []}", back, error));
+}
+
+TEST(WebPointer, APressShowsWhereItWentDownAndLaterEventsWaitATick)
+{
+    web::PointerQueue q;
+    q.push(Kind::Move, {5, 5});
+    q.push(Kind::Down, {10, 20});
+    q.push(Kind::Move, {30, 40});
+    q.push(Kind::Up, {35, 45});
+    engine::InputSnapshot s = q.take();
+    EXPECT_TRUE(s.pressed);
+    EXPECT_TRUE(s.held);
+    EXPECT_EQ(s.pointer.x, 10.0f);
+    EXPECT_EQ(s.pointer.y, 20.0f);
+    s = q.take(); // the move and the lift of the same frame
+    EXPECT_FALSE(s.pressed);
+    EXPECT_FALSE(s.held);
+    EXPECT_EQ(s.pointer.x, 35.0f);
+    s = q.take();
+    EXPECT_FALSE(s.pressed || s.held);
+}
+
+TEST(WebPointer, TwoTapsInOneFrameAreTwoPresses)
+{
+    web::PointerQueue q;
+    q.push(Kind::Down, {1, 1});
+    q.push(Kind::Up, {1, 1});
+    q.push(Kind::Down, {2, 2});
+    q.push(Kind::Up, {2, 2});
+    EXPECT_TRUE(q.take().pressed);
+    engine::InputSnapshot s = q.take(); // the first lift, then the second press
+    EXPECT_TRUE(s.pressed);
+    EXPECT_EQ(s.pointer.x, 2.0f);
+    s = q.take();
+    EXPECT_FALSE(s.held);
+}
+
+void expectNear(const std::vector<float>& got, const std::vector<float>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i], want[i], 1e-3f) << "at " << i;
+    }
+}
+
+engine::View portraitView()
+{
+    engine::View v;
+    v.center = {0.0f, 0.0f};
+    v.halfHeight = 5.0f;
+    v.screen = {450.0f, 800.0f}; // 80 px per unit
+    return v;
+}
+
+TEST(WebDrawBuffer, ItemsCarryTheirCanvasTransformUprightAndTurned)
+{
+    engine::Drawable d;
+    d.kind = engine::Drawable::Kind::Sprite;
+    d.color = {1.0f, 0.5f, 0.0f, 1.0f};
+    d.sprite.shape = engine::SpriteShape::Rect;
+    d.sprite.size = {2.0f, 1.0f};
+    engine::DrawItem item;
+    item.drawable = &d;
+    item.position = {1.0f, 2.0f};
+    item.scale = {1.0f, 3.0f};
+    std::vector<float> out;
+    web::encodeDrawList({item}, portraitView(), false, out);
+    const std::vector<float> upright{0, 255, 128, 0, 255, 80, 0, 0, -240, 225 + 80, 400 - 160, 2, 1};
+    expectNear(out, upright);
+    web::encodeDrawList({item}, portraitView(), true, out);
+    const std::vector<float> turned{0, 255, 128, 0, 255, -80, 0, 0, 240, 450 - 305, 800 - 240, 2, 1};
+    expectNear(out, turned);
+}
+
+TEST(WebDrawBuffer, NothingToSeeEncodesNothing)
+{
+    engine::Drawable clear;
+    clear.kind = engine::Drawable::Kind::Sprite;
+    clear.color = {1, 1, 1, 0};
+    engine::Drawable text;
+    text.kind = engine::Drawable::Kind::Text;
+    text.color = {1, 1, 1, 1};
+    text.text.text = "";
+    engine::Drawable sprite;
+    sprite.kind = engine::Drawable::Kind::Sprite;
+    sprite.color = {1, 1, 1, 1};
+    const float inf = std::numeric_limits<float>::infinity();
+    engine::DrawList list{{&clear, {0, 0}, {1, 1}, 0, 0},
+                          {&text, {0, 0}, {1, 1}, 0, 0},
+                          {&sprite, {0, 0}, {0, 1}, 0, 0},
+                          {&sprite, {inf, 0}, {1, 1}, 0, 0},
+                          {nullptr, {0, 0}, {1, 1}, 0, 0}};
+    std::vector<float> out{1.0f};
+    web::encodeDrawList(list, portraitView(), false, out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(WebDrawBuffer, TextCarriesItsBytesAndFontSize)
+{
+    engine::Drawable d;
+    d.kind = engine::Drawable::Kind::Text;
+    d.color = {1, 1, 1, 1};
+    d.text.text = "Играть"; // 12 bytes of UTF-8
+    d.text.size = 0.5f;
+    d.text.align = engine::TextAlign::Right;
+    engine::DrawItem item;
+    item.drawable = &d;
+    std::vector<float> out;
+    web::encodeDrawList({item}, portraitView(), false, out);
+    ASSERT_EQ(out.size(), 11u + 3u + 3u);
+    EXPECT_EQ(out[0], web::kTextKind);
+    EXPECT_EQ(out[5], 1.0f); // one font pixel per canvas pixel, y down
+    EXPECT_EQ(out[8], 1.0f);
+    EXPECT_EQ(out[11], 40.0f); // 0.5 units at 80 px per unit
+    EXPECT_EQ(out[12], 2.0f);
+    EXPECT_EQ(out[13], 12.0f);
+    EXPECT_EQ(std::memcmp(out.data() + 14, d.text.text.data(), 12), 0);
+}
+
+} // namespace

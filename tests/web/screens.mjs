@@ -1,0 +1,60 @@
+// Screenshots of the web game's main screens on a phone held upright, into
+// OUT_DIR/web-*.png: node screens.mjs SITE_DIR OUT_DIR (make web-screens).
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium } from '@playwright/test';
+import { launchOptions, phone } from './browser.mjs';
+import { serve } from './serve.mjs';
+import { frames, recordTexts, scene, tapText, toLevel1, toMenu, until } from './drive.mjs';
+
+const [site, out] = process.argv.slice(2);
+if (!site || !out) {
+  console.error('usage: node screens.mjs SITE_DIR OUT_DIR');
+  process.exit(2);
+}
+mkdirSync(out, { recursive: true });
+const { server, url } = await serve(site);
+const browser = await chromium.launch(launchOptions());
+try {
+  const shoot = async (page, name) => {
+    const file = join(out, `web-${name}.png`);
+    await page.screenshot({ path: file });
+    console.log(`wrote ${file}`);
+  };
+  const fresh = async () => {
+    const context = await browser.newContext({ ...phone, baseURL: url, serviceWorkers: 'block' });
+    const page = await context.newPage();
+    await page.addInitScript(recordTexts);
+    return page;
+  };
+
+  let page = await fresh();
+  await toMenu(page);
+  await frames(page, 60);
+  await shoot(page, 'menu');
+  await tapText(page, 'Levels');
+  await until(page, scene, (s) => s === 'Menu_levels');
+  await frames(page, 60);
+  await shoot(page, 'levels');
+  await page.context().close();
+
+  page = await fresh();
+  await toMenu(page);
+  await tapText(page, 'Settings');
+  await until(page, scene, (s) => s === 'Menu_Settings');
+  await frames(page, 60);
+  await shoot(page, 'settings');
+  await page.context().close();
+
+  page = await fresh();
+  await toLevel1(page);
+  await frames(page, 150);
+  await shoot(page, 'level');
+  await page.goBack();
+  await frames(page, 60);
+  await shoot(page, 'pause');
+  await page.context().close();
+} finally {
+  await browser.close();
+  server.close();
+}
