@@ -28,6 +28,7 @@
 #include "level/level_reward.h"
 #include "level/level_gradient.h"
 #include "level/level_hint.h"
+#include "level/level_outcome.h"
 #include "level/sound_level_close.h"
 #include "level/star.h"
 #include "menus/MenuClasses.h"
@@ -85,6 +86,9 @@ void registerGameClasses(engine::Registry& registry)
     // What helps a player read the level: the drag hint, the close marks and
     // the touch effects. They only read statics and change no rule.
     registry.add<level_hint>("level_hint").field("hint_level", &level_hint::hint_level, 0);
+    registry.add<level_outcome>("level_outcome")
+        .field("reward_kit", &level_outcome::reward_kit, 0, levelfile::kMaxReward)
+        .field("reward_star", &level_outcome::reward_star, 0, levelfile::kMaxReward);
     registry.add<sound_level_close>("sound_level_close");
     // Menus keep both bounds at 0; a level scrolls from 0 up to its finish.
     // The camera starts at 0 and first glides there, so 0 lies between them.
