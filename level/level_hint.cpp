@@ -73,7 +73,8 @@ void level_hint::onUpdate()
         shown = false;
     }
 
-    const float target = shown ? 1.0f : 0.0f;
+    // Under the pause overlay the hint steps aside without forgetting itself.
+    const float target = shown && time().scale > 0.0f ? 1.0f : 0.0f;
     fade = fade < target ? std::min(target, fade + kFadeRate * dt) : std::max(target, fade - kFadeRate * dt);
     phase = fade > 0.0f ? phase + dt : 0.0f;
     place(phase);

@@ -29,6 +29,7 @@
 #include "level/level_gradient.h"
 #include "level/level_hint.h"
 #include "level/level_outcome.h"
+#include "level/pause_leave.h"
 #include "level/sound_level_close.h"
 #include "level/star.h"
 #include "menus/MenuClasses.h"
@@ -89,6 +90,7 @@ void registerGameClasses(engine::Registry& registry)
     registry.add<level_outcome>("level_outcome")
         .field("reward_kit", &level_outcome::reward_kit, 0, levelfile::kMaxReward)
         .field("reward_star", &level_outcome::reward_star, 0, levelfile::kMaxReward);
+    registry.add<pause_leave>("pause_leave");
     registry.add<sound_level_close>("sound_level_close");
     // Menus keep both bounds at 0; a level scrolls from 0 up to its finish.
     // The camera starts at 0 and first glides there, so 0 lies between them.

@@ -1,15 +1,19 @@
 // What a level's close shows: a lost ball's edge mark and "Ball lost", a
 // win's "Level complete" with the first-win grant as icons that match it,
-// and nothing at all while the level plays. The rules of the close (the
+// nothing at all while the level plays, and the pause overlay leaving after
+// Restart or Menu. The rules of the close (the
 // store, the gates, the next scene) are the gate and reward tests' concern.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "LevelGame.h"
 #include "labels/GuideLabels.h"
+#include "level/PauseMenu.h"
 #include "level/bell.h"
 #include "level/level_outcome.h"
+#include "level/pause_leave.h"
 #include "startup/StoredKeys.h"
 
 using gametest::LevelGame;
@@ -102,3 +106,43 @@ INSTANTIATE_TEST_SUITE_P(Closes, Outcome,
                                          OutcomeCase{"won paid before", 1, 1, true, true},
                                          OutcomeCase{"won paying nothing", 0, 0, true, false}),
                          gametest::caseName<OutcomeCase>);
+
+// Restart and Menu park the overlay at once; its stand-in slides the buttons
+// down and fades them, then the dim, all before the gates load the next scene.
+TEST(PauseLeave, TheOverlayLeavesVisiblyAfterRestartOrMenu)
+{
+    for (const char* button : {"PauseRestart", "PauseToMenu"}) {
+        SCOPED_TRACE(button);
+        LevelGame g;
+        g.enter(1);
+        ASSERT_TRUE(g.waitForPlay());
+        ASSERT_TRUE(g.waitForGates());
+        g.platform.pressBack();
+        const PauseMenu& menu = g.behaviour<PauseMenu>("PauseOverlay");
+        ASSERT_TRUE(g.tickUntil([&] { return menu.state() == 5; }, 20));
+        const pause_leave& leave = g.behaviour<pause_leave>("PauseLeave");
+        EXPECT_FALSE(leave.leaving());
+        EXPECT_GT(std::fabs(g.obj("PauseLeave").localPosition().x), 10.0f) << "out of view while unused";
+
+        const engine::Vec3 at = g.obj(button).position();
+        g.platform.press(g.runtime->view().worldToScreen({at.x, at.y}));
+        g.tick(3);
+        g.platform.release();
+        ASSERT_TRUE(g.tickUntil([] { return PauseMenu::init_restart || PauseMenu::init_menu; }, 30));
+        g.tick(2);
+        ASSERT_TRUE(leave.leaving());
+        EXPECT_EQ(g.obj("PauseLeave").localPosition().x, 0.0f) << "in the overlay's place";
+        const float dimAtStart = g.obj("LeaveDim").drawable().color.a;
+        const float faceAtStart = g.obj("LeaveRestart").drawable().color.a;
+        EXPECT_GT(dimAtStart, 0.5f);
+        EXPECT_GT(faceAtStart, 0.5f);
+
+        g.tick(10); // 0.2 s: the buttons are on their way down and fading
+        EXPECT_LT(g.obj("LeaveButtons").localPosition().y, -0.1f);
+        EXPECT_LT(g.obj("LeaveRestart").drawable().color.a, faceAtStart);
+        g.tick(70); // 1.6 s in all: everything has gone, the gates still close
+        EXPECT_EQ(g.obj("LeaveRestart").drawable().color.a, 0.0f);
+        EXPECT_EQ(g.obj("LeaveDim").drawable().color.a, 0.0f);
+        EXPECT_EQ(g.runtime->sceneName(), "Level_1");
+    }
+}
