@@ -37,6 +37,7 @@
 #include "level/star.h"
 #include "level/star_burst.h"
 #include "menus/MenuClasses.h"
+#include "menus/ml_current.h"
 #include "startup/start_game.h"
 
 void registerGameClasses(engine::Registry& registry)
@@ -99,6 +100,7 @@ void registerGameClasses(engine::Registry& registry)
     registry.add<star_burst>("star_burst");
     registry.add<save_trail>("save_trail");
     registry.add<sound_star_step>("sound_star_step");
+    registry.add<ml_current>("ml_current");
     registry.add<sound_level_close>("sound_level_close");
     // Menus keep both bounds at 0; a level scrolls from 0 up to its finish.
     // The camera starts at 0 and first glides there, so 0 lies between them.
