@@ -6,6 +6,7 @@
 #include "engine/Platform.h"
 #include "input/CameraController.h"
 #include "labels/GuideLabels.h"
+#include "level/Bort.h"
 #include "level/PauseMenu.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
@@ -21,6 +22,8 @@ void level_hint::onStart()
     }
     restX = object().localPosition().x;
     started = false;
+    introduced = false;
+    sinceStart = 0.0f;
     shown = false;
     held = false;
     idle = 0.0f;
@@ -44,7 +47,17 @@ void level_hint::onUpdate()
     const bool closing = bell::Level_close || PauseMenu::init_restart || PauseMenu::init_menu;
     if (Text_Level::Level_start && !started) {
         started = true;
-        shown = true;
+        sinceStart = 0.0f;
+    }
+    // It first shows once the gates are in, when a drag can climb, and the
+    // falling title has passed below it.
+    if (started && !introduced) {
+        sinceStart += dt;
+        if (sinceStart >= kAfterStart && !Bort::bort_lock) {
+            introduced = true;
+            shown = true;
+            idle = 0.0f;
+        }
     }
 
     const float camY = CameraController::CameraController_cam_y;
@@ -65,11 +78,11 @@ void level_hint::onUpdate()
     } else {
         held = false;
         idle += dt;
-        if (idle >= kIdle && started) {
+        if (idle >= kIdle && introduced) {
             shown = true;
         }
     }
-    if (closing || !started) {
+    if (closing || !introduced) {
         shown = false;
     }
 
