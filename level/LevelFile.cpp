@@ -416,6 +416,10 @@ std::string sceneJson(const Level& level)
              {"behaviours", {{"level_reward", {{"reward_kit", level.rewardKit}, {"reward_star", level.rewardStar}}}}},
              {"children", children}});
     }
+    // How the level closed, with the first-win grant drawn as icons.
+    objects.push_back({{"prefab", "level_outcome"},
+                       {"behaviours",
+                        {{"level_outcome", {{"reward_kit", level.rewardKit}, {"reward_star", level.rewardStar}}}}}});
     for (const Cell& c : level.cells) {
         switch (c.kind) {
         case Cell::Kind::Block:

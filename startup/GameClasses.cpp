@@ -16,6 +16,7 @@
 #include "level/Text_Level.h"
 #include "level/Vec3Field.h"
 #include "level/ball_blackout.h"
+#include "level/ball_flash.h"
 #include "level/bell.h"
 #include "level/block.h"
 #include "level/block_finish.h"
@@ -27,9 +28,16 @@
 #include "level/level_blackout.h"
 #include "level/level_reward.h"
 #include "level/level_gradient.h"
+#include "level/level_hint.h"
+#include "level/level_outcome.h"
+#include "level/pause_leave.h"
+#include "level/save_trail.h"
 #include "level/sound_level_close.h"
+#include "level/sound_star_step.h"
 #include "level/star.h"
+#include "level/star_burst.h"
 #include "menus/MenuClasses.h"
+#include "menus/ml_current.h"
 #include "startup/start_game.h"
 
 void registerGameClasses(engine::Registry& registry)
@@ -81,6 +89,18 @@ void registerGameClasses(engine::Registry& registry)
     registry.add<sound_save>("sound_save");
     registry.add<sound_star>("sound_star");
     registry.add<sound_star_save>("sound_star_save");
+    // What helps a player read the level: the drag hint, the close marks and
+    // the touch effects. They only read statics and change no rule.
+    registry.add<level_hint>("level_hint").field("hint_level", &level_hint::hint_level, 0);
+    registry.add<level_outcome>("level_outcome")
+        .field("reward_kit", &level_outcome::reward_kit, 0, levelfile::kMaxReward)
+        .field("reward_star", &level_outcome::reward_star, 0, levelfile::kMaxReward);
+    registry.add<pause_leave>("pause_leave");
+    registry.add<ball_flash>("ball_flash");
+    registry.add<star_burst>("star_burst");
+    registry.add<save_trail>("save_trail");
+    registry.add<sound_star_step>("sound_star_step");
+    registry.add<ml_current>("ml_current");
     registry.add<sound_level_close>("sound_level_close");
     // Menus keep both bounds at 0; a level scrolls from 0 up to its finish.
     // The camera starts at 0 and first glides there, so 0 lies between them.

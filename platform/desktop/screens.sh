@@ -43,6 +43,25 @@ shot rating Menu_Rating 90
 shot level Level_1 150 "60 press 0 0; 70 move 0 1.5; 100 release"
 shot pause Level_1 120 "60 back"
 shot finish Finish 120
+
+# The level-one hint, once the title has fallen and the gates are in.
+shot hint Level_1 200
+
+# Pixel drags at 450x800 (90 px a unit): a press high in the view, then the
+# finger down in steps of `px`, so the view climbs (start tick, from, to, step).
+drag() {
+    local t=$1 y=$2 to=$3 step=$4 s="$1 press 225 $2 px"
+    while [ "$y" -lt "$to" ]; do t=$((t + 1)); y=$((y + step)); s="$s; $t move 225 $y px"; done
+    echo "$s; $((t + 1)) release"
+}
+# A loss: level 2 climbed into the opening on the right, with no save at hand.
+shot loss Level_2 270 "$(drag 170 160 565 15)"
+# A win of level 1 with its first-win save credit; the store it leaves shows
+# the level grid with level 1 finished and level 2 current.
+shot win Level_1 490 "$(drag 170 160 400 20); $(drag 400 160 400 20); $(drag 430 160 320 20)"
+"$bin" --software --no-links --lang en --seed 1 --fixed-dt 0.016666668 --size 450x800 --data-dir "$work/win" \
+    --scene Menu_levels --frames 90 --screenshot "$out/levels_current.png"
+echo "screens: $out/levels_current.png"
 "$bin" --software --no-links --seed 1 --fixed-dt 0.016666668 --size 450x800 --data-dir "$work/fixture" \
     --scenes tests/desktop/scenes --scene Fixture --frames 3 --screenshot "$out/fixture.png"
 echo "screens: $out/fixture.png"

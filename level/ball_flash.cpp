@@ -1,0 +1,48 @@
+#include "level/ball_flash.h"
+
+#include <algorithm>
+
+#include "level/bell.h"
+
+void ball_flash::onStart()
+{
+    ring = object().findInTree("BounceRing");
+    spark = object().findInTree("BounceSpark");
+    seconds = -1.0f;
+    show(1.0f);
+}
+
+void ball_flash::onUpdate()
+{
+    if (bell::sound_ball) {
+        // The ball has already turned: the block is behind its new heading.
+        const engine::Vec3 p = object().position();
+        sparkAt = {p.x + (bell::bell_direct ? -kSparkX : kSparkX), p.y, p.z};
+        seconds = 0.0f;
+    } else if (seconds >= 0.0f) {
+        seconds += time().delta;
+    } else {
+        return;
+    }
+    const float t = std::min(1.0f, seconds / kSeconds);
+    show(t);
+    if (t >= 1.0f) {
+        seconds = -1.0f;
+    }
+}
+
+void ball_flash::show(float t)
+{
+    const float left = 1.0f - t;
+    const bool idle = t >= 1.0f;
+    if (ring != nullptr) {
+        ring->setLocalPosition({idle ? kAway : 0.0f, 0.0f, ring->localPosition().z});
+        const float s = 1.0f + kSwell * t;
+        ring->setLocalScale({s, s});
+        ring->drawable().color.a = kRingAlpha * left;
+    }
+    if (spark != nullptr) {
+        spark->setPosition(idle ? engine::Vec3{sparkAt.x + kAway, sparkAt.y, sparkAt.z} : sparkAt);
+        spark->drawable().color.a = kSparkAlpha * left;
+    }
+}

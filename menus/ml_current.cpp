@@ -1,0 +1,32 @@
+#include "menus/ml_current.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/Runtime.h"
+#include "engine/Store.h"
+#include "startup/StoredKeys.h"
+
+void ml_current::onStart()
+{
+    const engine::Store& s = store();
+    current = s.get(keys::level) - s.get(keys::levelFirst) + 1;
+    seconds = 0.0f;
+    object().setPosition({kAway, 0.0f, object().position().z});
+}
+
+void ml_current::onUpdate()
+{
+    // The grid makes its cells in its first frame and moves them home in its
+    // second, so the cell is looked up and followed every frame.
+    const engine::Object* cell = current >= 1 ? scenes().find("Cell_" + std::to_string(current)) : nullptr;
+    if (cell == nullptr) {
+        object().setPosition({kAway, 0.0f, object().position().z});
+        return;
+    }
+    const engine::Vec3 p = cell->position();
+    object().setPosition({p.x, p.y, p.z + kBehindFace});
+    seconds += time().unscaledDelta;
+    const float s = 1.0f + kBreath * 0.5f * (1.0f - std::cos(6.2831853f * seconds / kBreathSeconds));
+    object().setLocalScale({s, s});
+}
