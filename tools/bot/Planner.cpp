@@ -86,6 +86,11 @@ float Planner::nextStar(const LevelModel& m) const
     return best;
 }
 
+bool Planner::starLeftBehind(const LevelModel& m)
+{
+    return !m.closed() && reachableStars(m) < m.starTarget() - m.stars();
+}
+
 void Planner::skipNextStar(const LevelModel& m)
 {
     const float y = nextStar(m);
@@ -536,6 +541,9 @@ std::optional<Plan> Planner::plan(const LevelModel& now) const
     }
     p.window = best.window;
     p.height = best.moves.back().height;
+    p.wait = best.wait;
+    p.first = best.moves[0].height;
+    p.rate = best.moves[0].rate;
     char buf[128];
     std::snprintf(buf, sizeof buf, "wait %d, to %.1f at %.2f%s", best.wait,
                   static_cast<double>(best.moves.back().height), static_cast<double>(best.moves[0].rate),

@@ -25,6 +25,9 @@ struct Plan {
     std::vector<Finger> frames; // one per tick, from the next tick on
     int window = 0;             // ticks of wait either side of the chosen one that also work
     float height = 0.0f;        // where the last drag ends
+    int wait = 0;               // ticks of the frames before the first drag starts
+    float first = 0.0f;         // where the first drag ends
+    float rate = 0.0f;          // of the first drag, world units per tick
     std::string what;           // for the log: "wait 12, to 7.0 at 0.12"
 };
 
@@ -38,6 +41,9 @@ public:
     // Gives up the star the plans aim for now (one that keeps drawing the
     // ball back and forth without being reached); later plans aim past it.
     void skipNextStar(const LevelModel& m);
+    // The level can no longer be won: fewer stars are left within reach
+    // than it still needs.
+    static bool starLeftBehind(const LevelModel& m);
 
 private:
     struct Move {
