@@ -19,7 +19,6 @@ namespace {
 constexpr int kMaxAttempts = 6;
 constexpr int kMaxStuck = 8; // looks in a row that find no move
 constexpr std::size_t kStuckWait = 20;
-constexpr std::size_t kCircling = 8; // decisions that must get somewhere
 
 } // namespace
 
@@ -48,7 +47,7 @@ LevelResult playLevel(const BotOptions& options, int level)
         std::size_t next = 0;
         int playTicks = 0;
         int stuck = 0;
-        std::vector<std::pair<float, int>> recent; // height and stars at the last decisions
+        Circling circling;
         while (ticks < maxTicks) {
             if (bell::Level_close) {
                 break;
@@ -70,19 +69,8 @@ LevelResult playLevel(const BotOptions& options, int level)
                         stuck = 0;
                         // Back and forth between two rows without a star: give up
                         // the star that draws the ball there.
-                        recent.push_back({p->height, live.stars()});
-                        if (recent.size() > kCircling) {
-                            recent.erase(recent.begin());
-                            float lo = recent[0].first;
-                            float hi = lo;
-                            for (const auto& [y, n] : recent) {
-                                lo = std::min(lo, y);
-                                hi = std::max(hi, y);
-                            }
-                            if (hi - lo <= 1.5f && recent.back().second == recent.front().second) {
-                                planner.skipNextStar(live);
-                                recent.clear();
-                            }
+                        if (circling.note(p->height, live.stars())) {
+                            planner.skipNextStar(live);
                         }
                         plan = p->frames;
                         ++result.moves;

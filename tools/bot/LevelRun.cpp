@@ -111,10 +111,14 @@ bool LevelRun::awaitReload()
         600);
 }
 
-Planner LevelRun::planner() const
+float LevelRun::fingerLow()
 {
-    return Planner(InfPanel::panel_y_out - CameraController::kDragLineBelowPanel + kFingerMargin,
-                   InfPanel::panel_y_targ - PauseMenu::kStripMargin - kFingerMargin);
+    return InfPanel::panel_y_out - CameraController::kDragLineBelowPanel + kFingerMargin;
+}
+
+float LevelRun::fingerHigh()
+{
+    return InfPanel::panel_y_targ - PauseMenu::kStripMargin - kFingerMargin;
 }
 
 } // namespace bot

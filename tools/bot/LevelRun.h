@@ -39,8 +39,12 @@ public:
     // again; false when it does not.
     bool awaitReload();
 
-    // A planner for the strip of screen a drag may use.
-    Planner planner() const;
+    // The strip of screen a finger may drag in, as heights from the view's
+    // centre: above the drag line, below the strip that pauses the game.
+    static float fingerLow();
+    static float fingerHigh();
+    // A planner for that strip.
+    static Planner planner() { return Planner(fingerLow(), fingerHigh()); }
 
     const LevelModel& live() const { return live_; }
     engine::Runtime& runtime() { return driver_->runtime(); }

@@ -86,6 +86,27 @@ float Planner::nextStar(const LevelModel& m) const
     return best;
 }
 
+bool Circling::note(float height, int stars)
+{
+    constexpr std::size_t kCircling = 8; // decisions that must get somewhere
+    recent_.push_back({height, stars});
+    if (recent_.size() <= kCircling) {
+        return false;
+    }
+    recent_.erase(recent_.begin());
+    float lo = recent_[0].first;
+    float hi = lo;
+    for (const auto& [y, n] : recent_) {
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    if (hi - lo <= 1.5f && recent_.back().second == recent_.front().second) {
+        recent_.clear();
+        return true;
+    }
+    return false;
+}
+
 bool Planner::starLeftBehind(const LevelModel& m)
 {
     return !m.closed() && reachableStars(m) < m.starTarget() - m.stars();

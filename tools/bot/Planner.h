@@ -31,6 +31,19 @@ struct Plan {
     std::string what;           // for the log: "wait 12, to 7.0 at 0.12"
 };
 
+// Watches the heights a player's moves go to: back and forth between two
+// rows without a star over the last few moves means the star that draws the
+// ball there should be given up (Planner::skipNextStar).
+class Circling {
+public:
+    // The move just chosen ends at `height` with `stars` touched so far;
+    // true when the last moves went round in circles.
+    bool note(float height, int stars);
+
+private:
+    std::vector<std::pair<float, int>> recent_;
+};
+
 class Planner {
 public:
     // The finger stays between these heights from the view's centre: above
