@@ -144,6 +144,10 @@ std::vector<float> Planner::heights(const LevelModel& m, float below, float abov
         const float y = bodies[i].center.y;
         if (bodies[i].kind == LevelModel::Kind::Star && m.alive(i) && y >= lo && y <= hi) {
             out.push_back(y);
+        } else if (bodies[i].kind == LevelModel::Kind::Star && m.alive(i) && lo == m.floor() && y < lo &&
+                   y >= lo - kStarReach) {
+            // A star just below the lowest height a drag can reach: as near as the view goes.
+            out.push_back(lo);
         }
     }
     std::sort(out.begin(), out.end());

@@ -22,6 +22,7 @@ constexpr float kStrokeMaxMs = 400.0f;
 constexpr float kStalledSeconds = 60.0f;
 constexpr int kLookAgain = 20; // ticks of stillness when the planner finds no move
 constexpr int kMaxStuck = 8;
+constexpr int kSettle = 8;     // ticks still after a stroke before the next look
 constexpr int kMaxCircles = 2; // times the moves go round in circles with no star between
 // A player keeps the finger well below the strip that pauses the game: the
 // strip is tested against the view after its scroll, so a finger near it
@@ -67,11 +68,16 @@ float minimumJerk(float t)
 // fresh press at the far end of the strip, then one stroke.
 class Move {
 public:
-    Move(const bot::Plan& p, int wait) : plan_(p), wait_(wait) {}
+    // `late`: ticks the player starts after the plan's own start.
+    Move(const bot::Plan& p, int late) : plan_(p), late_(late) {}
 
     // The finger for the next tick; nullopt when the move is over.
     std::optional<bot::Finger> next(const bot::LevelModel& m, Rng& rng, const Skill& skill, float dt)
     {
+        if (!timed_) {
+            timed_ = true;
+            time(m, rng, skill, dt);
+        }
         if (waited_ < wait_) {
             const std::size_t k = static_cast<std::size_t>(waited_++);
             // The plan's own wait (it may put the finger down afresh), then stillness.
@@ -104,31 +110,56 @@ public:
             }
             stroked_ = true;
             const float from = m.fingerDown() ? command : m.camY();
-            const float distance = (goal - from) * (1.0f + skill.distanceSd * static_cast<float>(rng.normal()));
-            float ms = kStrokeMs * std::exp(kStrokeSpread * static_cast<float>(rng.normal()));
-            ms = std::clamp(ms, kStrokeMinMs, kStrokeMaxMs) * std::sqrt(std::fabs(distance) / 3.0f);
-            const int ticks = std::max(2, static_cast<int>(std::lround(ms / 1000.0f / dt)));
+            const float distance = (goal - from) * aim_;
             // The finger moves on the glass; what the view does with it is the game's.
             const float y0 = m.fingerY();
-            for (int k = 1; k <= ticks; ++k) {
-                const float y = y0 - distance * minimumJerk(static_cast<float>(k) / static_cast<float>(ticks));
+            for (int k = 1; k <= ticks_; ++k) {
+                const float y = y0 - distance * minimumJerk(static_cast<float>(k) / static_cast<float>(ticks_));
                 stroke_.push_back({true, std::clamp(y, low, high)});
             }
         }
         if (next_ < stroke_.size()) {
             return stroke_[next_++];
         }
+        // Still for a moment while the view closes the last gap, as the bot
+        // is after each drag; then look again.
+        if (settled_++ < kSettle) {
+            return bot::Finger{m.fingerDown(), m.fingerY()};
+        }
         return std::nullopt;
     }
 
 private:
+    // Draws the stroke's aim and time, and when it starts: the player means
+    // to be halfway through the stroke when the planned drag would be
+    // halfway, late by `late_`.
+    void time(const bot::LevelModel& m, Rng& rng, const Skill& skill, float dt)
+    {
+        if (plan_.frames.empty()) {
+            wait_ = late_;
+            return;
+        }
+        aim_ = 1.0f + skill.distanceSd * static_cast<float>(rng.normal());
+        const float planned = std::fabs(plan_.first - m.target());
+        float ms = kStrokeMs * std::exp(kStrokeSpread * static_cast<float>(rng.normal()));
+        ms = std::clamp(ms, kStrokeMinMs, kStrokeMaxMs) * std::sqrt(std::fabs(planned * aim_) / 3.0f);
+        ticks_ = std::max(2, static_cast<int>(std::lround(ms / 1000.0f / dt)));
+        const int drag = plan_.rate > 0.0f ? static_cast<int>(std::lround(planned / plan_.rate)) : 0;
+        wait_ = std::max(0, plan_.wait + (drag - ticks_) / 2 + late_);
+    }
+
     bot::Plan plan_;
+    int late_ = 0;
+    bool timed_ = false;
     int wait_ = 0;
+    float aim_ = 1.0f;
+    int ticks_ = 2;
     int waited_ = 0;
     bool pressed_ = false;
     bool stroked_ = false;
     std::vector<bot::Finger> stroke_;
     std::size_t next_ = 0;
+    int settled_ = 0;
 };
 
 } // namespace
@@ -200,13 +231,13 @@ Attempt playAttempt(const HumanOptions& options, int level, const Skill& skill, 
                     const double delay =
                         skill.reactionMs * std::exp(skill.reactionSd / skill.reactionMs * rng.normal());
                     const double late = delay - skill.foreseen * skill.reactionMs;
-                    const int wait = std::max(0, p->wait + static_cast<int>(std::lround(late / 1000.0 / dt)));
-                    move.emplace(*p, wait);
+                    const int lateTicks = static_cast<int>(std::lround(late / 1000.0 / dt));
+                    move.emplace(*p, lateTicks);
                     if (options.verbose) {
                         std::fprintf(stderr, "t=%.2f y=%.2f x=%.2f dir %d stars %d floor %.2f: %s, late %d ticks\n",
                                      static_cast<double>(playTicks) * dt, static_cast<double>(live.camY()),
                                      static_cast<double>(live.ballX()), live.direction(), live.stars(),
-                                     static_cast<double>(live.floor()), p->what.c_str(), wait - p->wait);
+                                     static_cast<double>(live.floor()), p->what.c_str(), lateTicks);
                     }
                 }
                 step = move->next(live, rng, skill, dt);
