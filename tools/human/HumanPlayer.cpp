@@ -91,7 +91,7 @@ public:
         if (plan_.frames.empty()) {
             return std::nullopt; // only a look again
         }
-        if (stroke_.empty() && !stroked_) {
+        if (!stroked_) {
             const float low = bot::LevelRun::fingerLow();
             const float high = fingerHigh();
             const float goal = plan_.first;
@@ -109,17 +109,18 @@ public:
                 }
             }
             stroked_ = true;
-            const float from = m.fingerDown() ? command : m.camY();
-            const float distance = (goal - from) * aim_;
-            // The finger moves on the glass; what the view does with it is the game's.
-            const float y0 = m.fingerY();
-            for (int k = 1; k <= ticks_; ++k) {
-                const float y = y0 - distance * minimumJerk(static_cast<float>(k) / static_cast<float>(ticks_));
-                stroke_.push_back({true, std::clamp(y, low, high)});
-            }
+            from_ = m.fingerDown() ? command : m.camY();
+            distance_ = (goal - from_) * aim_;
         }
-        if (next_ < stroke_.size()) {
-            return stroke_[next_++];
+        if (next_ < ticks_) {
+            // The finger follows the view: where the drag commands the view
+            // to go moves along the stroke's profile, and the finger is put
+            // where that needs it (the view lets go of a drag that runs far
+            // ahead of it, and a player keeps dragging until it follows).
+            ++next_;
+            const float command =
+                from_ + distance_ * minimumJerk(static_cast<float>(next_) / static_cast<float>(ticks_));
+            return bot::Finger{true, std::clamp(m.anchor() - command, bot::LevelRun::fingerLow(), fingerHigh())};
         }
         // Still for a moment while the view closes the last gap, as the bot
         // is after each drag; then look again.
@@ -157,8 +158,9 @@ private:
     int waited_ = 0;
     bool pressed_ = false;
     bool stroked_ = false;
-    std::vector<bot::Finger> stroke_;
-    std::size_t next_ = 0;
+    float from_ = 0.0f;     // where the drag commands the view at the stroke's start
+    float distance_ = 0.0f; // and how far the stroke takes it
+    int next_ = 0;          // ticks of stroke done
     int settled_ = 0;
 };
 
