@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/bot/LevelModel.h"
@@ -48,7 +49,12 @@ class Planner {
 public:
     // The finger stays between these heights from the view's centre: above
     // the drag line, below the strip that pauses the game.
-    Planner(float fingerLow, float fingerHigh) : low_(fingerLow), high_(fingerHigh) {}
+    // The bot drags at 7.2 and 3.6 units a second (at 60 Hz); `rates`, in
+    // world units per tick, replaces those, the first the main one.
+    Planner(float fingerLow, float fingerHigh, std::vector<float> rates = {0.12f, 0.06f})
+        : low_(fingerLow), high_(fingerHigh), rates_(std::move(rates))
+    {
+    }
 
     std::optional<Plan> plan(const LevelModel& now) const;
     // Gives up the star the plans aim for now (one that keeps drawing the
@@ -98,6 +104,7 @@ private:
 
     float low_ = 0.0f;
     float high_ = 0.0f;
+    std::vector<float> rates_;
     std::vector<std::size_t> skipped_;
 };
 

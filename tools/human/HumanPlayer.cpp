@@ -22,8 +22,10 @@ constexpr float kStrokeMaxMs = 400.0f;
 constexpr float kStalledSeconds = 60.0f;
 constexpr int kLookAgain = 20; // ticks of stillness when the planner finds no move
 constexpr int kMaxStuck = 8;
-constexpr int kSettle = 8;     // ticks still after a stroke before the next look
-constexpr int kMaxCircles = 2; // times the moves go round in circles with no star between
+constexpr float kViewFollows = 0.28f; // world units per tick the view keeps up with
+constexpr float kPlanRate = 0.2f;     // world units per tick: 3 units in 250 ms at 60 Hz
+constexpr int kSettle = 8;            // ticks still after a stroke before the next look
+constexpr int kMaxCircles = 2;        // times the moves go round in circles with no star between
 // A player keeps the finger well below the strip that pauses the game: the
 // strip is tested against the view after its scroll, so a finger near it
 // pauses when the view moves down fast.
@@ -144,7 +146,10 @@ private:
         const float planned = std::fabs(plan_.first - m.target());
         float ms = kStrokeMs * std::exp(kStrokeSpread * static_cast<float>(rng.normal()));
         ms = std::clamp(ms, kStrokeMinMs, kStrokeMaxMs) * std::sqrt(std::fabs(planned * aim_) / 3.0f);
-        ticks_ = std::max(2, static_cast<int>(std::lround(ms / 1000.0f / dt)));
+        // A player watching the ball drags no faster than the view follows:
+        // the view lets go of a drag that runs far ahead of it.
+        const float fastest = 1.875f * std::fabs(planned * aim_) / kViewFollows; // the profile's peak speed
+        ticks_ = std::max({2, static_cast<int>(std::lround(ms / 1000.0f / dt)), static_cast<int>(std::ceil(fastest))});
         const int drag = plan_.rate > 0.0f ? static_cast<int>(std::lround(planned / plan_.rate)) : 0;
         wait_ = std::max(0, plan_.wait + (drag - ticks_) / 2 + late_);
     }
@@ -174,7 +179,9 @@ Attempt playAttempt(const HumanOptions& options, int level, const Skill& skill, 
     if (!run.load(level, note) || !run.observe()) {
         return result;
     }
-    bot::Planner planner = bot::LevelRun::planner();
+    // Planned at the speed of a finger's stroke, so that the plans do not
+    // count on a slow sweep through a star's row.
+    bot::Planner planner(bot::LevelRun::fingerLow(), fingerHigh(), {kPlanRate});
     bot::Circling circling;
     Rng rng(seed);
     const bot::LevelModel& live = run.live();
