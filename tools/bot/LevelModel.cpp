@@ -155,9 +155,22 @@ void LevelModel::step(const Finger& finger)
     int nowCount = 0;
     std::uint32_t began[kMaxTouching];
     int beganCount = 0;
+    // A body wholly beyond the box the ball swept this tick cannot touch it;
+    // the margin keeps the quick test on the safe side of rounding.
+    constexpr float kMargin = 1e-3f;
+    const float left = std::min(center.x, previous.x) - ball_.radius - kMargin;
+    const float right = std::max(center.x, previous.x) + ball_.radius + kMargin;
+    const float bottom = std::min(center.y, previous.y) - ball_.radius - kMargin;
+    const float top = std::max(center.y, previous.y) + ball_.radius + kMargin;
     for (auto it = first; it != order.end() && bodies[*it].center.y <= hi; ++it) {
         const std::uint32_t i = *it;
-        if (!alive(i) || !overlaps(bodies[i], previous, center, samples) || nowCount == kMaxTouching) {
+        const Body& b = bodies[i];
+        const float halfX = b.proxy.circle ? b.proxy.radius : b.proxy.half.x;
+        if (b.center.x + halfX < left || b.center.x - halfX > right || b.center.y + b.reach < bottom ||
+            b.center.y - b.reach > top) {
+            continue;
+        }
+        if (!alive(i) || !overlaps(b, previous, center, samples) || nowCount == kMaxTouching) {
             continue;
         }
         now[nowCount++] = i;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kMaxWait = 150; // ticks of waiting tried: longer than a crossing there and back
 constexpr int kWaitStep = 2;
-constexpr float kRates[] = {0.12f, 0.06f}; // drag speeds, world units per tick (7.2 and 3.6 per second at 60 Hz)
 constexpr float kReachUp = 6.0f;           // heights tried above the ball
 constexpr float kReachDown = 2.5f;         // and below, within what the drag still allows
 constexpr int kSettle = 8;                 // ticks of stillness after a drag, while the camera closes the last gap
@@ -86,6 +85,32 @@ float Planner::nextStar(const LevelModel& m) const
     return best;
 }
 
+bool Circling::note(float height, int stars)
+{
+    constexpr std::size_t kCircling = 8; // decisions that must get somewhere
+    recent_.push_back({height, stars});
+    if (recent_.size() <= kCircling) {
+        return false;
+    }
+    recent_.erase(recent_.begin());
+    float lo = recent_[0].first;
+    float hi = lo;
+    for (const auto& [y, n] : recent_) {
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    if (hi - lo <= 1.5f && recent_.back().second == recent_.front().second) {
+        recent_.clear();
+        return true;
+    }
+    return false;
+}
+
+bool Planner::starLeftBehind(const LevelModel& m)
+{
+    return !m.closed() && reachableStars(m) < m.starTarget() - m.stars();
+}
+
 void Planner::skipNextStar(const LevelModel& m)
 {
     const float y = nextStar(m);
@@ -118,6 +143,10 @@ std::vector<float> Planner::heights(const LevelModel& m, float below, float abov
         const float y = bodies[i].center.y;
         if (bodies[i].kind == LevelModel::Kind::Star && m.alive(i) && y >= lo && y <= hi) {
             out.push_back(y);
+        } else if (bodies[i].kind == LevelModel::Kind::Star && m.alive(i) && lo == m.floor() && y < lo &&
+                   y >= lo - kStarReach) {
+            // A star just below the lowest height a drag can reach: as near as the view goes.
+            out.push_back(lo);
         }
     }
     std::sort(out.begin(), out.end());
@@ -273,7 +302,7 @@ void Planner::deepen(Search& s, const LevelModel& m, std::vector<Move>& path, co
         std::sort(when.begin(), when.end());
         when.erase(std::unique(when.begin(), when.end()), when.end());
     }
-    const float rate = kRates[0];
+    const float rate = rates_[0];
     for (const int w : when) {
         for (const float h : heights(m, 0.0f, kChainReach)) {
             if (--s.budget < 0) {
@@ -351,7 +380,7 @@ std::optional<Plan> Planner::plan(const LevelModel& now) const
     };
     std::vector<Option> options;
     for (const float h : heights(now, kReachDown, kReachUp)) {
-        for (const float rate : kRates) {
+        for (const float rate : rates_) {
             std::vector<double> scores;
             std::vector<Outcome> outcomes;
             std::vector<LevelModel> ends;
@@ -369,7 +398,7 @@ std::optional<Plan> Planner::plan(const LevelModel& now) const
                 o.frames = w;
                 outcomes.push_back(o);
                 scores.push_back(score(m, o, h));
-                if (!o.lost && !o.won && !o.stable && rate == kRates[0] && w % kChainSeedStep == 0) {
+                if (!o.lost && !o.won && !o.stable && rate == rates_[0] && w % kChainSeedStep == 0) {
                     Outcome seed = o;
                     seed.stars -= o.holdStars;
                     seeds.push_back({w, h, m, seed});
@@ -431,7 +460,7 @@ std::optional<Plan> Planner::plan(const LevelModel& now) const
             bool found = false;
             for (int w = 0; w <= kMaxWait && !found && !m.closed(); w += 2 * kWaitStep) {
                 LevelModel c = m;
-                Outcome o = drag(c, {{0, goal0, kRates[0]}}, nullptr);
+                Outcome o = drag(c, {{0, goal0, rates_[0]}}, nullptr);
                 if (!o.lost && !o.won) {
                     hold(c, o);
                 }
@@ -470,7 +499,7 @@ std::optional<Plan> Planner::plan(const LevelModel& now) const
         s.distance = std::isnan(goal) ? 0.0f : std::fabs(now.camY() - goal);
         for (const Seed& seed : seeds) {
             s.wait = seed.wait;
-            std::vector<Move> path = {{0, seed.height, kRates[0]}};
+            std::vector<Move> path = {{0, seed.height, rates_[0]}};
             Outcome sofar = seed.outcome;
             sofar.frames = seed.wait;
             deepen(s, seed.end, path, sofar, 1);
@@ -536,6 +565,9 @@ std::optional<Plan> Planner::plan(const LevelModel& now) const
     }
     p.window = best.window;
     p.height = best.moves.back().height;
+    p.wait = best.wait;
+    p.first = best.moves[0].height;
+    p.rate = best.moves[0].rate;
     char buf[128];
     std::snprintf(buf, sizeof buf, "wait %d, to %.1f at %.2f%s", best.wait,
                   static_cast<double>(best.moves.back().height), static_cast<double>(best.moves[0].rate),

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/bot/LevelModel.h"
@@ -25,19 +26,43 @@ struct Plan {
     std::vector<Finger> frames; // one per tick, from the next tick on
     int window = 0;             // ticks of wait either side of the chosen one that also work
     float height = 0.0f;        // where the last drag ends
+    int wait = 0;               // ticks of the frames before the first drag starts
+    float first = 0.0f;         // where the first drag ends
+    float rate = 0.0f;          // of the first drag, world units per tick
     std::string what;           // for the log: "wait 12, to 7.0 at 0.12"
+};
+
+// Watches the heights a player's moves go to: back and forth between two
+// rows without a star over the last few moves means the star that draws the
+// ball there should be given up (Planner::skipNextStar).
+class Circling {
+public:
+    // The move just chosen ends at `height` with `stars` touched so far;
+    // true when the last moves went round in circles.
+    bool note(float height, int stars);
+
+private:
+    std::vector<std::pair<float, int>> recent_;
 };
 
 class Planner {
 public:
     // The finger stays between these heights from the view's centre: above
     // the drag line, below the strip that pauses the game.
-    Planner(float fingerLow, float fingerHigh) : low_(fingerLow), high_(fingerHigh) {}
+    // The bot drags at 7.2 and 3.6 units a second (at 60 Hz); `rates`, in
+    // world units per tick, replaces those, the first the main one.
+    Planner(float fingerLow, float fingerHigh, std::vector<float> rates = {0.12f, 0.06f})
+        : low_(fingerLow), high_(fingerHigh), rates_(std::move(rates))
+    {
+    }
 
     std::optional<Plan> plan(const LevelModel& now) const;
     // Gives up the star the plans aim for now (one that keeps drawing the
     // ball back and forth without being reached); later plans aim past it.
     void skipNextStar(const LevelModel& m);
+    // The level can no longer be won: fewer stars are left within reach
+    // than it still needs.
+    static bool starLeftBehind(const LevelModel& m);
 
 private:
     struct Move {
@@ -79,6 +104,7 @@ private:
 
     float low_ = 0.0f;
     float high_ = 0.0f;
+    std::vector<float> rates_;
     std::vector<std::size_t> skipped_;
 };
 
