@@ -42,7 +42,7 @@ void level_hint::onUpdate()
         setUpdating(false);
         return;
     }
-    // Unscaled, so the finger keeps moving under the pause overlay's dim.
+    // Unscaled, so the idle count and the fades go on while a pause holds the level.
     const float dt = time().unscaledDelta;
     const bool closing = bell::Level_close || PauseMenu::init_restart || PauseMenu::init_menu;
     if (Text_Level::Level_start && !started) {
