@@ -417,9 +417,9 @@ std::string sceneJson(const Level& level)
              {"children", children}});
     }
     // How the level closed, with the first-win grant drawn as icons.
-    objects.push_back({{"prefab", "level_outcome"},
-                       {"behaviours",
-                        {{"level_outcome", {{"reward_kit", level.rewardKit}, {"reward_star", level.rewardStar}}}}}});
+    objects.push_back(
+        {{"prefab", "level_outcome"},
+         {"behaviours", {{"level_outcome", {{"reward_kit", level.rewardKit}, {"reward_star", level.rewardStar}}}}}});
     for (const Cell& c : level.cells) {
         switch (c.kind) {
         case Cell::Kind::Block:

@@ -33,16 +33,18 @@ void ball_flash::onUpdate()
 
 void ball_flash::show(float t)
 {
-    const float left = 1.0f - t;
+    // The ring swells in two steps and the spark holds still, rather than a
+    // smooth fade: a look that stays the same for a few frames is drawn from
+    // the desktop's sprite cache, so a bounce costs a copy, not a redraw.
     const bool idle = t >= 1.0f;
     if (ring != nullptr) {
         ring->setLocalPosition({idle ? kAway : 0.0f, 0.0f, ring->localPosition().z});
-        const float s = 1.0f + kSwell * t;
+        const float s = t < 0.5f ? 1.0f + 0.5f * kSwell : 1.0f + kSwell;
         ring->setLocalScale({s, s});
-        ring->drawable().color.a = kRingAlpha * left;
+        ring->drawable().color.a = t < 0.5f ? kRingAlpha : 0.5f * kRingAlpha;
     }
     if (spark != nullptr) {
         spark->setPosition(idle ? engine::Vec3{sparkAt.x + kAway, sparkAt.y, sparkAt.z} : sparkAt);
-        spark->drawable().color.a = kSparkAlpha * left;
+        spark->drawable().color.a = kSparkAlpha;
     }
 }

@@ -42,7 +42,7 @@ void level_hint::onUpdate()
         setUpdating(false);
         return;
     }
-    // Unscaled, so the finger keeps moving under the pause overlay's dim.
+    // Unscaled, so the idle count and the fades go on while a pause holds the level.
     const float dt = time().unscaledDelta;
     const bool closing = bell::Level_close || PauseMenu::init_restart || PauseMenu::init_menu;
     if (Text_Level::Level_start && !started) {
@@ -101,21 +101,17 @@ void level_hint::place(float seconds)
     if (fade <= 0.0f) {
         return;
     }
-    // One stroke: the finger lands, slides down the arrow's length and lifts.
+    // One stroke: the finger rests, slides down the arrow's length, rests
+    // and starts over. Only its place changes, so the desktop's sprite cache
+    // keeps drawing it from one texture.
     const float t = std::fmod(seconds, kCycle) / kCycle;
     const float stroke = std::clamp((t - 0.15f) / 0.6f, 0.0f, 1.0f);
     const float eased = stroke * stroke * (3.0f - 2.0f * stroke);
-    float touch = 1.0f;
-    if (t < 0.15f) {
-        touch = t / 0.15f;
-    } else if (t > 0.8f) {
-        touch = std::max(0.0f, 1.0f - (t - 0.8f) / 0.15f);
-    }
     if (finger != nullptr) {
         engine::Vec3 f = finger->localPosition();
         f.y = kStroke * 0.5f - kStroke * eased;
         finger->setLocalPosition(f);
-        finger->drawable().color.a = 0.85f * fade * touch;
+        finger->drawable().color.a = 0.85f * fade;
     }
     for (engine::Object* a : {arrow, arrowHead}) {
         if (a != nullptr) {

@@ -39,12 +39,13 @@ void save_trail::onUpdate()
 
 void save_trail::show(float t)
 {
-    // Older places fade first, so the trail shrinks back toward the edge.
+    // Older places go first, so the trail shrinks back toward the edge; each
+    // dot keeps one alpha while it shows, which the sprite cache can copy.
     for (std::size_t i = 0; i < dots.size(); ++i) {
         const std::size_t k = std::min(i * 2 + 1, trail.size() - 1);
-        const float away = t >= 1.0f ? kAway : 0.0f;
-        dots[i]->setPosition({trail[k].x + away, trail[k].y, dots[i]->position().z});
         const float age = static_cast<float>(i + 1) / static_cast<float>(dots.size() + 1);
-        dots[i]->drawable().color.a = std::max(0.0f, kAlpha * (1.0f - age) * (1.0f - t));
+        const float away = t >= 1.0f - age ? kAway : 0.0f;
+        dots[i]->setPosition({trail[k].x + away, trail[k].y, dots[i]->position().z});
+        dots[i]->drawable().color.a = kAlpha * (1.0f - age);
     }
 }

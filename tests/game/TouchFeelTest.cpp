@@ -65,7 +65,7 @@ TEST(TouchFeel, ABounceFlashesTheBallAndTheBlocksFaceThenStandsAside)
     const float side = g.obj("BounceSpark").position().x - g.ball().position().x;
     EXPECT_EQ(side < 0.0f, bell::bell_direct);
     g.tick(12); // past the flash's 0.18 s
-    EXPECT_EQ(g.alpha("BounceRing"), 0.0f);
+    EXPECT_FALSE(g.behaviour<ball_flash>("BounceFlash").flashing());
     EXPECT_FALSE(g.inView("BounceRing"));
     EXPECT_FALSE(g.inView("BounceSpark"));
 }
