@@ -605,6 +605,10 @@ bool App::step()
             stats_.processCpuMs.push_back(now - lastProcessCpuMs_);
         }
         lastProcessCpuMs_ = now;
+        if (ticks_ == kShareFromTick) {
+            shareWallStart_ = Clock::now();
+            shareCpuStart_ = now;
+        }
     }
     if ((options_.frames > 0 && ticks_ >= options_.frames)
         || (replaying_ && ticks_ >= static_cast<long long>(replay_.ticks.size()))) {
@@ -688,6 +692,11 @@ int App::finish()
         out_ << "stats: process cpu per frame mean " << FrameStats::mean(stats_.processCpuMs) << " ms, p99 "
              << FrameStats::percentile(stats_.processCpuMs, 0.99) << " ms, total " << processCpuMs()
              << " ms (every thread)\n";
+        if (shareCpuStart_ >= 0.0) {
+            const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - shareWallStart_).count();
+            out_ << "stats: cpu share " << (wallMs > 0.0 ? 100.0 * (processCpuMs() - shareCpuStart_) / wallMs : 0.0)
+                 << " % of a core from tick " << kShareFromTick << " to the end (whole process)\n";
+        }
         out_ << "stats: peak resident memory " << peakResidentMb() << " MB\n";
         out_ << "stats: text textures " << text_->textureCount() << " alive, " << text_->texturesMade() << " made\n";
         if (const SpriteCache* sprites = painter_->cache()) {

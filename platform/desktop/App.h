@@ -143,6 +143,11 @@ private:
     Projection lastProjection_;
     bool repaint_ = true;                // the window needs a picture whatever the draw list (exposed, resized)
     double lastProcessCpuMs_ = -1.0;
+    // The share of a core the process used from tick kShareFromTick on, for
+    // --stats: start-up and opening animations left out.
+    static constexpr long long kShareFromTick = 120;
+    Clock::time_point shareWallStart_{};
+    double shareCpuStart_ = -1.0;
     FrameStats stats_;
     int exitCode_ = 0;
 };
