@@ -14,6 +14,9 @@
 #include <sys/resource.h>
 
 #include <SDL_ttf.h>
+#ifdef TIVORRA_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include "engine/SceneLoader.h"
 #include "platform/common/DataDir.h"
@@ -68,6 +71,10 @@ std::string softwareGl(SDL_Renderer* renderer)
     }
     return "";
 }
+
+#ifdef TIVORRA_HAVE_ALSA
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 double threadCpuMs()
 {
@@ -357,6 +364,10 @@ int App::init()
     auto log = [this](const std::string& line) { err_ << line << '\n'; };
     text_->setLog(log);
     painter_ = std::make_unique<Painter>(renderer_, *text_, Painter::modeFor(renderer_));
+#ifdef TIVORRA_HAVE_ALSA
+    // The game says in one line of its own when there is no audio device.
+    snd_lib_error_set_handler(quietAlsa);
+#endif
     audio_ = std::make_unique<SdlAudio>(log);
 
     std::unique_ptr<engine::Store> store;

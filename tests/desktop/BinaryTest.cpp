@@ -153,6 +153,19 @@ TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
     }
 }
 
+TEST(DesktopBinary, ALSAsOwnMessagesAreSilenced)
+{
+    // Without a sound card, libasound prints its own lines before SDL gives
+    // up; only the game's one line (or none, with a card) may remain.
+    TempDir dir("alsa");
+    const Result r = runBinary({"--scenes", DESKTOP_TEST_SCENES, "--data-dir", dir.file("data"), "--frames", "2",
+                                "--software"},
+                               "SDL_AUDIODRIVER=alsa");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+}
+
 TEST(DesktopBinary, ABadFontNamesThePathInOneLine)
 {
     TempDir dir("font");
