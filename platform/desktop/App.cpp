@@ -430,7 +430,9 @@ int App::init()
     platform_ = std::make_unique<DesktopPlatform>(scenes, std::move(store), *audio_, language, seed, log);
     platform_->setOpenLinks(!options_.noLinks);
     updateMetrics();
-    screen_ = output_.x >= 1.0f && output_.y >= 1.0f ? output_ : engine::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    if (output_.x < 1.0f || output_.y < 1.0f) {
+        screen_ = engine::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    }
     platform_->beginTick(0.0f, engine::InputSnapshot{}, replaying_ ? replay_.ticks.front().screen : screen_);
     runtime_ = std::make_unique<engine::Runtime>(*platform_, registry_, sceneName_);
     if (!runtime_->buildListOk()) {
@@ -453,11 +455,17 @@ void App::updateMetrics()
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     output_ = {static_cast<float>(ow), static_cast<float>(oh)};
+    column_ = SDL_Rect{0, 0, ow, oh};
+    if (ow > 0 && oh > 0 && static_cast<long long>(ow) * 16 > static_cast<long long>(oh) * 9) {
+        const int cw = std::max(1, static_cast<int>(std::lround(static_cast<double>(oh) * 9.0 / 16.0)));
+        column_ = SDL_Rect{(ow - cw) / 2, 0, cw, oh};
+    }
     const engine::Vec2 perPoint{ww > 0 ? output_.x / static_cast<float>(ww) : 1.0f,
                                 wh > 0 ? output_.y / static_cast<float>(wh) : 1.0f};
     input_.setMetrics(perPoint, output_);
     if (output_.x >= 1.0f && output_.y >= 1.0f) {
-        screen_ = output_;   // a minimised window reports nothing: the game keeps the last size
+        // A minimised window reports nothing: the game keeps the last size.
+        screen_ = {static_cast<float>(column_.w), static_cast<float>(column_.h)};
     }
     minimised_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
@@ -488,8 +496,10 @@ void App::applyScript()
         // Scripts speak in the game's frame: world units through the view as
         // it stands, or the game's pixels; the tracker wants output pixels.
         engine::Vec2 game = ev.pixels ? ev.at : runtime_->view().worldToScreen(ev.at);
-        engine::Vec2 px{screen_.x > 0.0f ? game.x * output_.x / screen_.x : game.x,
-                        screen_.y > 0.0f ? game.y * output_.y / screen_.y : game.y};
+        const auto cw = static_cast<float>(column_.w);
+        const auto ch = static_cast<float>(column_.h);
+        engine::Vec2 px{static_cast<float>(column_.x) + (screen_.x > 0.0f ? game.x * cw / screen_.x : game.x),
+                        static_cast<float>(column_.y) + (screen_.y > 0.0f ? game.y * ch / screen_.y : game.y)};
         if (platform_->upsideDown()) {
             px = {output_.x - px.x, output_.y - px.y};
         }
@@ -508,9 +518,19 @@ Projection App::projection() const
 {
     Projection p;
     p.view = runtime_->view();
-    p.output = output_;
+    p.output = {static_cast<float>(column_.w), static_cast<float>(column_.h)};
     p.upsideDown = platform_->upsideDown();
     return p;
+}
+
+void App::beginColumn()
+{
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (column_.w < static_cast<int>(output_.x) || column_.h < static_cast<int>(output_.y)) {
+        SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetViewport(renderer_, &column_);
+    }
 }
 
 std::vector<std::uint8_t> App::capture(int& width, int& height)
@@ -521,7 +541,9 @@ std::vector<std::uint8_t> App::capture(int& width, int& height)
     if (width < 1 || height < 1) {
         return pixels;
     }
+    beginColumn();
     painter_->paint(runtime_->drawList(), projection());
+    SDL_RenderSetViewport(renderer_, nullptr);   // the whole window, margins too
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
         err_ << "screenshot: cannot read the frame: " << SDL_GetError() << '\n';
@@ -565,6 +587,8 @@ bool App::step()
 
     float dt = kNominalDt;
     engine::InputSnapshot input = input_.poll(platform_->upsideDown());
+    input.pointer.x -= static_cast<float>(column_.x);   // into the column the game sees
+    input.pointer.y -= static_cast<float>(column_.y);
     engine::Vec2 screen = screen_;
     if (replaying_) {
         const RecordedTick& t = replay_.ticks[static_cast<std::size_t>(ticks_)];
@@ -593,6 +617,7 @@ bool App::step()
     }
     if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty()) && (!shots.empty() || needsPaint())) {
         if (shots.empty()) {
+            beginColumn();
             painter_->paint(runtime_->drawList(), projection());
         } else {
             paintAndCapture(shots);
