@@ -76,6 +76,25 @@ std::string softwareGl(SDL_Renderer* renderer)
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
+// A GPU the OpenGL drivers could use: a DRM render node or NVIDIA's own
+// device. LIBGL_ALWAYS_SOFTWARE asks Mesa for its CPU rasterizer anyway.
+bool gpuDevicePresent()
+{
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft != nullptr && soft[0] != '\0' && soft[0] != '0') {
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) {
+        return true;
+    }
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 double threadCpuMs()
 {
     timespec ts{};
@@ -325,13 +344,21 @@ int App::init()
         return fail(std::string("no display: cannot open a window (") + SDL_GetError()
                     + "); to run without one, set SDL_VIDEODRIVER=offscreen");
     }
-    if (!options_.software) {
+    const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
+    const bool rendererAsked = askedRenderer != nullptr && askedRenderer[0] != '\0';
+    bool software = options_.software;
+    if (!software && !rendererAsked && !gpuDevicePresent()) {
+        // No GPU device node: OpenGL could only be Mesa's CPU rasterizer, and
+        // merely starting it costs a few hundred milliseconds and 70 MB.
+        software = true;
+        rendererNote_ = " (no GPU device)";
+    }
+    if (!software) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
-    if (renderer_ != nullptr && !options_.software) {
+    if (renderer_ != nullptr && !software) {
         const std::string gl = softwareGl(renderer_);
-        const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
-        if (!gl.empty() && (askedRenderer == nullptr || askedRenderer[0] == '\0')) {
+        if (!gl.empty() && !rendererAsked) {
             // OpenGL drawn on the CPU costs several times SDL's own software
             // renderer for the same picture, in CPU and in memory.
             SDL_DestroyRenderer(renderer_);

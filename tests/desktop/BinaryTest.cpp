@@ -124,9 +124,9 @@ TEST(DesktopBinary, WithNoDisplayItExitsOneWithOneLine)
 
 TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
 {
-    // With the software renderer, and with whatever renderer SDL picks first
-    // (OpenGL on Mesa here, whose own allocations outlive it at exit, so leak
-    // checking is off for that run).
+    // With the software renderer, with the game's own choice, and with OpenGL
+    // asked for (Mesa's allocations outlive it at exit, so leak checking is
+    // off for those runs).
     struct Case {
         const char* what;
         std::vector<std::string> extra;
@@ -135,6 +135,7 @@ TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
     const Case cases[] = {
         {"software", {"--software"}, ""},
         {"first choice", {}, "ASAN_OPTIONS=detect_leaks=0"},
+        {"OpenGL asked for", {}, "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=opengl"},
     };
     for (const Case& c : cases) {
         TempDir dir("shot");
