@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/GameData.h"
 #include "TestScenes.h"
+#include "platform/desktop/GameData.h"
 
 namespace {
 
@@ -21,13 +21,24 @@ TEST(DesktopData, LooksBesideTheBinaryThenInTheXdgFolders)
         std::vector<std::string> expect;
     };
     const Case cases[] = {
-        {"the defaults", "/opt/t/bin/", nullptr, nullptr, "/home/p",
+        {"the defaults",
+         "/opt/t/bin/",
+         nullptr,
+         nullptr,
+         "/home/p",
          {"/opt/t/share/tivorra", "/home/p/.local/share/tivorra", "/usr/local/share/tivorra", "/usr/share/tivorra"}},
-        {"set folders", "/usr/games/", "/x/data", "/a:/b/", "/home/p",
+        {"set folders",
+         "/usr/games/",
+         "/x/data",
+         "/a:/b/",
+         "/home/p",
          {"/usr/share/tivorra", "/x/data/tivorra", "/a/tivorra", "/b/tivorra"}},
-        {"empty and relative entries are skipped", "", "rel", ":/a::rel2", "",
-         {"/a/tivorra"}},
-        {"empty variables count as unset", "", "", "", "/h",
+        {"empty and relative entries are skipped", "", "rel", ":/a::rel2", "", {"/a/tivorra"}},
+        {"empty variables count as unset",
+         "",
+         "",
+         "",
+         "/h",
          {"/h/.local/share/tivorra", "/usr/local/share/tivorra", "/usr/share/tivorra"}},
     };
     for (const Case& c : cases) {
@@ -39,7 +50,7 @@ TEST(DesktopData, TheFirstFolderWithABuildListWins)
 {
     desktop_test::TempDir dir("data");
     std::filesystem::create_directories(dir.path() / "a");
-    std::filesystem::create_directories(dir.path() / "b" / "build.json");   // a folder, not a build list
+    std::filesystem::create_directories(dir.path() / "b" / "build.json"); // a folder, not a build list
     std::filesystem::create_directories(dir.path() / "c");
     std::ofstream(dir.file("c/build.json")) << "{}";
     std::filesystem::create_directories(dir.path() / "d");
