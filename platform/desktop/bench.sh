@@ -85,6 +85,13 @@ run() {   # label, then tivorra arguments
     "$bin" --software --no-links --stats --frames "$frames" --data-dir "$work/data" --seed 1 "$@" | sed 's/^stats: /   /'
 }
 
+# The start of a drag: a press at y 300 and its first motion to y 313 in
+# the same frame; the tick that first sees the press should see y 300.
+"$bin" --software --no-links --frames 80 --data-dir "$work/drag" --seed 1 --scene Level_1 \
+    --do "60 press 225 300 px; 60 move 225 313 px; 70 release" --record "$work/drag.rec" >/dev/null
+seen=$(awk 'NR > 1 && $5 == 1 { print $3; exit }' "$work/drag.rec")
+echo "== drag start: pressed at y 300 px, moved to 313 in the same frame; first seen at y $seen"
+
 run "test fixture (every shape, 9 labels)" --scenes tests/desktop/scenes --scene Fixture
 run "busy scene (96 blocks, 24 stars, 12 rings, 8 labels)" --scenes "$busy"
 levels=$(grep -o '"name": *"Level_[^"]*"' scenes/build.json 2>/dev/null | sed 's/.*"\(Level_[^"]*\)"/\1/' || true)
