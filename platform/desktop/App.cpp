@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iomanip>
@@ -36,7 +36,9 @@ double processCpuMs()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
@@ -44,7 +46,7 @@ double peakResidentMb()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;   // Linux gives kilobytes
+    return static_cast<double>(u.ru_maxrss) / 1024.0; // Linux gives kilobytes
 }
 
 // The GL renderer's name when the renderer draws through an OpenGL that is
@@ -52,8 +54,8 @@ double peakResidentMb()
 std::string softwareGl(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr
-        || std::string(info.name).rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::string(info.name).rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
         return "";
     }
     using GetString = const unsigned char* (*)(unsigned int);
@@ -73,7 +75,9 @@ std::string softwareGl(SDL_Renderer* renderer)
 }
 
 #ifdef TIVORRA_HAVE_ALSA
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa(const char*, int, const char*, int, const char*, ...)
+{
+}
 #endif
 
 // A GPU the OpenGL drivers could use: a DRM render node or NVIDIA's own
@@ -114,11 +118,12 @@ std::vector<std::string> nearestNames(const std::string& wanted, const std::vect
 {
     // Case-blind edit distance, so "level_3" and "Levle_3" both find Level_3.
     auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return s;
     };
     const std::string a = lower(wanted);
-    std::vector<std::pair<std::size_t, std::size_t>> scored;   // distance, index
+    std::vector<std::pair<std::size_t, std::size_t>> scored; // distance, index
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::string b = lower(names[k]);
         std::vector<std::size_t> row(b.size() + 1);
@@ -212,8 +217,8 @@ std::string App::resolveScenesDir() const
         binaryDir = base;
         SDL_free(base);
     }
-    return findDataFolder(
-        dataFolderCandidates(binaryDir, std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME")));
+    return findDataFolder(dataFolderCandidates(binaryDir, std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"),
+                                               std::getenv("HOME")));
 }
 
 int App::init()
@@ -509,7 +514,7 @@ void App::pumpEvents()
             updateMetrics();
         }
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-            repaint_ = true;   // exposed, resized, shown again: the window may hold nothing of ours
+            repaint_ = true; // exposed, resized, shown again: the window may hold nothing of ours
         }
         input_.handle(e);
     }
@@ -570,7 +575,7 @@ std::vector<std::uint8_t> App::capture(int& width, int& height)
     }
     beginColumn();
     painter_->paint(runtime_->drawList(), projection());
-    SDL_RenderSetViewport(renderer_, nullptr);   // the whole window, margins too
+    SDL_RenderSetViewport(renderer_, nullptr); // the whole window, margins too
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
         err_ << "screenshot: cannot read the frame: " << SDL_GetError() << '\n';
@@ -614,7 +619,7 @@ bool App::step()
 
     float dt = kNominalDt;
     engine::InputSnapshot input = input_.poll(platform_->upsideDown());
-    input.pointer.x -= static_cast<float>(column_.x);   // into the column the game sees
+    input.pointer.x -= static_cast<float>(column_.x); // into the column the game sees
     input.pointer.y -= static_cast<float>(column_.y);
     engine::Vec2 screen = screen_;
     if (replaying_) {
@@ -690,10 +695,10 @@ bool App::needsPaint() const
     }
     const Projection p = projection();
     const Projection& q = lastProjection_;
-    return p.upsideDown != q.upsideDown || p.output.x != q.output.x || p.output.y != q.output.y
-        || p.view.center.x != q.view.center.x || p.view.center.y != q.view.center.y
-        || p.view.halfHeight != q.view.halfHeight || p.view.screen.x != q.view.screen.x
-        || p.view.screen.y != q.view.screen.y;
+    return p.upsideDown != q.upsideDown || p.output.x != q.output.x || p.output.y != q.output.y ||
+           p.view.center.x != q.view.center.x || p.view.center.y != q.view.center.y ||
+           p.view.halfHeight != q.view.halfHeight || p.view.screen.x != q.view.screen.x ||
+           p.view.screen.y != q.view.screen.y;
 }
 
 void App::pace(Clock::time_point frameStart)

@@ -118,7 +118,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
     std::string rendererName_;
-    std::string rendererNote_;           // why the software renderer was chosen, for --stats
+    std::string rendererNote_; // why the software renderer was chosen, for --stats
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<SdlAudio> audio_;
@@ -145,9 +145,9 @@ private:
     Clock::time_point lastFrame_{};
     Clock::time_point deadline_{};
     engine::InputSnapshot lastInput_;
-    engine::Drawing lastDrawn_;          // what the window shows, to skip painting it again
+    engine::Drawing lastDrawn_; // what the window shows, to skip painting it again
     Projection lastProjection_;
-    bool repaint_ = true;                // the window needs a picture whatever the draw list (exposed, resized)
+    bool repaint_ = true; // the window needs a picture whatever the draw list (exposed, resized)
     double lastProcessCpuMs_ = -1.0;
     // The share of a core the process used from tick kShareFromTick on, for
     // --stats: start-up and opening animations left out.

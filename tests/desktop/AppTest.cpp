@@ -350,7 +350,8 @@ TEST(DesktopApp, AWideWindowShowsACentredColumnAndPressesLandInIt)
     const std::vector<std::uint8_t> column = narrow.app->capture(nw, nh);
     ASSERT_EQ(nw, 506);
     auto at = [](const std::vector<std::uint8_t>& px, int width, int x, int y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         return Rgba{px[i], px[i + 1], px[i + 2], px[i + 3]};
     };
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{200, 450}, std::pair{1599, 899}, std::pair{1400, 100}}) {
@@ -444,9 +445,18 @@ TEST(DesktopApp, StartUpProblemsAreOneLineAndAnExitCode)
         {"font that is a folder", [&](Options& o) { o.fontFile = dir.path().string(); }, 1, "font is a folder"},
         {"unknown scene name", [](Options& o) { o.scene = "Fixtrue"; }, 2, "no such scene (nearest: Fixture, "},
         {"scene index past the end", [](Options& o) { o.scene = "3"; }, 2, "the build list has 3 scenes (0 to 2)"},
-        {"missing recording", [](Options& o) { o.scene.clear(); o.replayFile = "/nonexistent/rec.txt"; }, 1,
-         "cannot read the recording /nonexistent/rec.txt"},
-        {"not a recording", [&](Options& o) { o.scene.clear(); o.replayFile = junk; }, 1, "line 1: bad header"},
+        {"missing recording",
+         [](Options& o) {
+             o.scene.clear();
+             o.replayFile = "/nonexistent/rec.txt";
+         },
+         1, "cannot read the recording /nonexistent/rec.txt"},
+        {"not a recording",
+         [&](Options& o) {
+             o.scene.clear();
+             o.replayFile = junk;
+         },
+         1, "line 1: bad header"},
         {"replay over an existing store",
          [&](Options& o) {
              std::ofstream(dir.file("one.txt"))
@@ -501,7 +511,8 @@ TEST(DesktopApp, ASceneOpenedDirectlyOnAFreshStoreGetsStartUpsRepairsFirst)
     };
     const Case cases[] = {
         {"fresh", {}, {{"tivorra_started", 1}, {"orvo_level", 6}, {"orvo_level_open", 1}, {"orvo_color_on", 2}}},
-        {"started before", {{"tivorra_started", 1}, {"orvo_level", 9}, {"orvo_color_on", 0}},
+        {"started before",
+         {{"tivorra_started", 1}, {"orvo_level", 9}, {"orvo_color_on", 0}},
          {{"orvo_level", 9}, {"orvo_color_on", 0}, {"orvo_level_open", 0}}},
     };
     for (const Case& c : cases) {

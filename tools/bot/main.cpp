@@ -104,8 +104,8 @@ int main(int argc, char** argv)
                           n, static_cast<double>(r.seconds), r.stars, r.target, r.saves, r.attempts, r.moves, r.timed,
                           r.tightest, took);
         } else {
-            std::snprintf(line, sizeof line, "level %2d  NOT WON: %s  (%d attempts, gave up after %.2f s)", n, r.note.c_str(),
-                          r.attempts, took);
+            std::snprintf(line, sizeof line, "level %2d  NOT WON: %s  (%d attempts, gave up after %.2f s)", n,
+                          r.note.c_str(), r.attempts, took);
         }
         std::cout << line;
         if (r.mismatches > 0) {
