@@ -37,8 +37,14 @@ Vec2 Drawable::halfExtents() const
 
 namespace {
 
-bool same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
-bool same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool same(Vec2 a, Vec2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+bool same(const Color& a, const Color& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 bool same(const Drawable& a, const Drawable& b)
 {
@@ -53,9 +59,9 @@ bool same(const Drawable& a, const Drawable& b)
     }
     const Sprite& x = a.sprite;
     const Sprite& y = b.sprite;
-    return x.shape == y.shape && same(x.size, y.size) && x.radius == y.radius && x.thickness == y.thickness
-        && same(x.bottom, y.bottom) && x.points.size() == y.points.size()
-        && std::equal(x.points.begin(), x.points.end(), y.points.begin(), [](Vec2 p, Vec2 q) { return same(p, q); });
+    return x.shape == y.shape && same(x.size, y.size) && x.radius == y.radius && x.thickness == y.thickness &&
+           same(x.bottom, y.bottom) && x.points.size() == y.points.size() &&
+           std::equal(x.points.begin(), x.points.end(), y.points.begin(), [](Vec2 p, Vec2 q) { return same(p, q); });
 }
 
 } // namespace
@@ -80,8 +86,8 @@ bool sameDrawing(const Drawing& last, const DrawList& list)
         const DrawItem& now = list[i];
         const DrawnItem& was = last[i];
         const Drawable none;
-        if (!same(was.position, now.position) || !same(was.scale, now.scale) || was.rotation != now.rotation
-            || was.z != now.z || !same(was.drawable, now.drawable != nullptr ? *now.drawable : none)) {
+        if (!same(was.position, now.position) || !same(was.scale, now.scale) || was.rotation != now.rotation ||
+            was.z != now.z || !same(was.drawable, now.drawable != nullptr ? *now.drawable : none)) {
             return false;
         }
     }

@@ -40,6 +40,22 @@ void Fon_line::onStart()
     colorl = blend(colorl, colorw, kl);
 }
 
+int Fon_line::colorMode()
+{
+    // The mode is read every frame, so a change shows at once; but a level
+    // has dozens of lines, and one store lookup a frame serves them all.
+    const engine::Store* s = &store();
+    const engine::Runtime* r = &scenes();
+    const long long frame = time().frame;
+    if (s != modeStore_ || r != modeRuntime_ || frame != modeFrame_) {
+        modeStore_ = s;
+        modeRuntime_ = r;
+        modeFrame_ = frame;
+        mode_ = store().get(keys::colorOn);
+    }
+    return mode_;
+}
+
 void Fon_line::onUpdate()
 {
     // A line without vertical drift stands still in the view: no parallax either.
@@ -69,7 +85,8 @@ void Fon_line::onUpdate()
         camy = kCamFloor;
     }
     // A top at 0 gives an infinite ratio (the tint), a negative one a negative ratio (the scene colour).
-    if (store().get(keys::colorOn) == 2) {
+    const int colorOn = colorMode();
+    if (colorOn == 2) {
         kl = camy / cmax;
         if (kl > 1.0f) {
             kl = 1.0f;
@@ -83,7 +100,7 @@ void Fon_line::onUpdate()
     coloro = blend(colori, colorl, kl);
     coloro.a = 1.0f;
     // Grey mode never writes the material: the line keeps its scene colour.
-    if (store().get(keys::colorOn) >= 1) {
+    if (colorOn >= 1) {
         object().drawable().color = coloro;
     }
 }

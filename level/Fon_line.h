@@ -9,6 +9,8 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
+#include "engine/Runtime.h"
+#include "engine/Store.h"
 
 class Fon_line : public engine::Behaviour {
 public:
@@ -18,6 +20,16 @@ public:
     void onUpdate() override;
 
 private:
+    // The stored colour mode as of this frame.
+    int colorMode();
+
+    // One store read per frame for all lines: the frame it was read in, and
+    // the store and runtime it was read from.
+    inline static const engine::Store* modeStore_ = nullptr;
+    inline static const engine::Runtime* modeRuntime_ = nullptr;
+    inline static long long modeFrame_ = -1;
+    inline static int mode_ = 0;
+
     static constexpr float line_speed_k = 0.2f; // scale applied to line_speed
     static constexpr float cam_speed = 0.7f;    // share of the camera's climb taken off the line's y
     static constexpr float x_min = -4.5f;       // the wrap window, about the view's centre

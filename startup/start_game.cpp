@@ -27,7 +27,7 @@ void start_game::onStart()
     repairSettings(s, scenes().sceneCount());
     scenes().setVolume(s.get(keys::sound) == 1 ? kVolumeOn : 0.0f);
     device().setOrientation(s.get(keys::upsideDown) != 0 ? engine::Orientation::PortraitUpsideDown
-                                                          : engine::Orientation::AutoPortrait);
+                                                         : engine::Orientation::AutoPortrait);
     scenes().setTimeScale(1.0f);
     scenes().loadScene(sceneNames::menu);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iomanip>
@@ -14,6 +14,9 @@
 #include <sys/resource.h>
 
 #include <SDL_ttf.h>
+#ifdef TIVORRA_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include "engine/SceneLoader.h"
 #include "platform/common/DataDir.h"
@@ -33,7 +36,9 @@ double processCpuMs()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
@@ -41,7 +46,7 @@ double peakResidentMb()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;   // Linux gives kilobytes
+    return static_cast<double>(u.ru_maxrss) / 1024.0; // Linux gives kilobytes
 }
 
 // The GL renderer's name when the renderer draws through an OpenGL that is
@@ -49,8 +54,8 @@ double peakResidentMb()
 std::string softwareGl(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr
-        || std::string(info.name).rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::string(info.name).rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
         return "";
     }
     using GetString = const unsigned char* (*)(unsigned int);
@@ -67,6 +72,31 @@ std::string softwareGl(SDL_Renderer* renderer)
         }
     }
     return "";
+}
+
+#ifdef TIVORRA_HAVE_ALSA
+void quietAlsa(const char*, int, const char*, int, const char*, ...)
+{
+}
+#endif
+
+// A GPU the OpenGL drivers could use: a DRM render node or NVIDIA's own
+// device. LIBGL_ALWAYS_SOFTWARE asks Mesa for its CPU rasterizer anyway.
+bool gpuDevicePresent()
+{
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft != nullptr && soft[0] != '\0' && soft[0] != '0') {
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) {
+        return true;
+    }
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 double threadCpuMs()
@@ -88,11 +118,12 @@ std::vector<std::string> nearestNames(const std::string& wanted, const std::vect
 {
     // Case-blind edit distance, so "level_3" and "Levle_3" both find Level_3.
     auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return s;
     };
     const std::string a = lower(wanted);
-    std::vector<std::pair<std::size_t, std::size_t>> scored;   // distance, index
+    std::vector<std::pair<std::size_t, std::size_t>> scored; // distance, index
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::string b = lower(names[k]);
         std::vector<std::size_t> row(b.size() + 1);
@@ -186,8 +217,8 @@ std::string App::resolveScenesDir() const
         binaryDir = base;
         SDL_free(base);
     }
-    return findDataFolder(
-        dataFolderCandidates(binaryDir, std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME")));
+    return findDataFolder(dataFolderCandidates(binaryDir, std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"),
+                                               std::getenv("HOME")));
 }
 
 int App::init()
@@ -318,13 +349,21 @@ int App::init()
         return fail(std::string("no display: cannot open a window (") + SDL_GetError()
                     + "); to run without one, set SDL_VIDEODRIVER=offscreen");
     }
-    if (!options_.software) {
+    const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
+    const bool rendererAsked = askedRenderer != nullptr && askedRenderer[0] != '\0';
+    bool software = options_.software;
+    if (!software && !rendererAsked && !gpuDevicePresent()) {
+        // No GPU device node: OpenGL could only be Mesa's CPU rasterizer, and
+        // merely starting it costs a few hundred milliseconds and 70 MB.
+        software = true;
+        rendererNote_ = " (no GPU device)";
+    }
+    if (!software) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
-    if (renderer_ != nullptr && !options_.software) {
+    if (renderer_ != nullptr && !software) {
         const std::string gl = softwareGl(renderer_);
-        const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
-        if (!gl.empty() && (askedRenderer == nullptr || askedRenderer[0] == '\0')) {
+        if (!gl.empty() && !rendererAsked) {
             // OpenGL drawn on the CPU costs several times SDL's own software
             // renderer for the same picture, in CPU and in memory.
             SDL_DestroyRenderer(renderer_);
@@ -357,6 +396,10 @@ int App::init()
     auto log = [this](const std::string& line) { err_ << line << '\n'; };
     text_->setLog(log);
     painter_ = std::make_unique<Painter>(renderer_, *text_, Painter::modeFor(renderer_));
+#ifdef TIVORRA_HAVE_ALSA
+    // The game says in one line of its own when there is no audio device.
+    snd_lib_error_set_handler(quietAlsa);
+#endif
     audio_ = std::make_unique<SdlAudio>(log);
 
     std::unique_ptr<engine::Store> store;
@@ -419,7 +462,9 @@ int App::init()
     platform_ = std::make_unique<DesktopPlatform>(scenes, std::move(store), *audio_, language, seed, log);
     platform_->setOpenLinks(!options_.noLinks);
     updateMetrics();
-    screen_ = output_.x >= 1.0f && output_.y >= 1.0f ? output_ : engine::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    if (output_.x < 1.0f || output_.y < 1.0f) {
+        screen_ = engine::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    }
     platform_->beginTick(0.0f, engine::InputSnapshot{}, replaying_ ? replay_.ticks.front().screen : screen_);
     runtime_ = std::make_unique<engine::Runtime>(*platform_, registry_, sceneName_);
     if (!runtime_->buildListOk()) {
@@ -442,11 +487,17 @@ void App::updateMetrics()
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     output_ = {static_cast<float>(ow), static_cast<float>(oh)};
+    column_ = SDL_Rect{0, 0, ow, oh};
+    if (ow > 0 && oh > 0 && static_cast<long long>(ow) * 16 > static_cast<long long>(oh) * 9) {
+        const int cw = std::max(1, static_cast<int>(std::lround(static_cast<double>(oh) * 9.0 / 16.0)));
+        column_ = SDL_Rect{(ow - cw) / 2, 0, cw, oh};
+    }
     const engine::Vec2 perPoint{ww > 0 ? output_.x / static_cast<float>(ww) : 1.0f,
                                 wh > 0 ? output_.y / static_cast<float>(wh) : 1.0f};
     input_.setMetrics(perPoint, output_);
     if (output_.x >= 1.0f && output_.y >= 1.0f) {
-        screen_ = output_;   // a minimised window reports nothing: the game keeps the last size
+        // A minimised window reports nothing: the game keeps the last size.
+        screen_ = {static_cast<float>(column_.w), static_cast<float>(column_.h)};
     }
     minimised_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
@@ -463,7 +514,7 @@ void App::pumpEvents()
             updateMetrics();
         }
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-            repaint_ = true;   // exposed, resized, shown again: the window may hold nothing of ours
+            repaint_ = true; // exposed, resized, shown again: the window may hold nothing of ours
         }
         input_.handle(e);
     }
@@ -477,8 +528,10 @@ void App::applyScript()
         // Scripts speak in the game's frame: world units through the view as
         // it stands, or the game's pixels; the tracker wants output pixels.
         engine::Vec2 game = ev.pixels ? ev.at : runtime_->view().worldToScreen(ev.at);
-        engine::Vec2 px{screen_.x > 0.0f ? game.x * output_.x / screen_.x : game.x,
-                        screen_.y > 0.0f ? game.y * output_.y / screen_.y : game.y};
+        const auto cw = static_cast<float>(column_.w);
+        const auto ch = static_cast<float>(column_.h);
+        engine::Vec2 px{static_cast<float>(column_.x) + (screen_.x > 0.0f ? game.x * cw / screen_.x : game.x),
+                        static_cast<float>(column_.y) + (screen_.y > 0.0f ? game.y * ch / screen_.y : game.y)};
         if (platform_->upsideDown()) {
             px = {output_.x - px.x, output_.y - px.y};
         }
@@ -497,9 +550,19 @@ Projection App::projection() const
 {
     Projection p;
     p.view = runtime_->view();
-    p.output = output_;
+    p.output = {static_cast<float>(column_.w), static_cast<float>(column_.h)};
     p.upsideDown = platform_->upsideDown();
     return p;
+}
+
+void App::beginColumn()
+{
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (column_.w < static_cast<int>(output_.x) || column_.h < static_cast<int>(output_.y)) {
+        SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetViewport(renderer_, &column_);
+    }
 }
 
 std::vector<std::uint8_t> App::capture(int& width, int& height)
@@ -510,7 +573,9 @@ std::vector<std::uint8_t> App::capture(int& width, int& height)
     if (width < 1 || height < 1) {
         return pixels;
     }
+    beginColumn();
     painter_->paint(runtime_->drawList(), projection());
+    SDL_RenderSetViewport(renderer_, nullptr); // the whole window, margins too
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
         err_ << "screenshot: cannot read the frame: " << SDL_GetError() << '\n';
@@ -554,6 +619,8 @@ bool App::step()
 
     float dt = kNominalDt;
     engine::InputSnapshot input = input_.poll(platform_->upsideDown());
+    input.pointer.x -= static_cast<float>(column_.x); // into the column the game sees
+    input.pointer.y -= static_cast<float>(column_.y);
     engine::Vec2 screen = screen_;
     if (replaying_) {
         const RecordedTick& t = replay_.ticks[static_cast<std::size_t>(ticks_)];
@@ -582,6 +649,7 @@ bool App::step()
     }
     if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty()) && (!shots.empty() || needsPaint())) {
         if (shots.empty()) {
+            beginColumn();
             painter_->paint(runtime_->drawList(), projection());
         } else {
             paintAndCapture(shots);
@@ -605,6 +673,10 @@ bool App::step()
             stats_.processCpuMs.push_back(now - lastProcessCpuMs_);
         }
         lastProcessCpuMs_ = now;
+        if (ticks_ == kShareFromTick) {
+            shareWallStart_ = Clock::now();
+            shareCpuStart_ = now;
+        }
     }
     if ((options_.frames > 0 && ticks_ >= options_.frames)
         || (replaying_ && ticks_ >= static_cast<long long>(replay_.ticks.size()))) {
@@ -623,10 +695,10 @@ bool App::needsPaint() const
     }
     const Projection p = projection();
     const Projection& q = lastProjection_;
-    return p.upsideDown != q.upsideDown || p.output.x != q.output.x || p.output.y != q.output.y
-        || p.view.center.x != q.view.center.x || p.view.center.y != q.view.center.y
-        || p.view.halfHeight != q.view.halfHeight || p.view.screen.x != q.view.screen.x
-        || p.view.screen.y != q.view.screen.y;
+    return p.upsideDown != q.upsideDown || p.output.x != q.output.x || p.output.y != q.output.y ||
+           p.view.center.x != q.view.center.x || p.view.center.y != q.view.center.y ||
+           p.view.halfHeight != q.view.halfHeight || p.view.screen.x != q.view.screen.x ||
+           p.view.screen.y != q.view.screen.y;
 }
 
 void App::pace(Clock::time_point frameStart)
@@ -688,6 +760,11 @@ int App::finish()
         out_ << "stats: process cpu per frame mean " << FrameStats::mean(stats_.processCpuMs) << " ms, p99 "
              << FrameStats::percentile(stats_.processCpuMs, 0.99) << " ms, total " << processCpuMs()
              << " ms (every thread)\n";
+        if (shareCpuStart_ >= 0.0) {
+            const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - shareWallStart_).count();
+            out_ << "stats: cpu share " << (wallMs > 0.0 ? 100.0 * (processCpuMs() - shareCpuStart_) / wallMs : 0.0)
+                 << " % of a core from tick " << kShareFromTick << " to the end (whole process)\n";
+        }
         out_ << "stats: peak resident memory " << peakResidentMb() << " MB\n";
         out_ << "stats: text textures " << text_->textureCount() << " alive, " << text_->texturesMade() << " made\n";
         if (const SpriteCache* sprites = painter_->cache()) {

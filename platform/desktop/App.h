@@ -8,6 +8,9 @@
 // painted nor presented: the game keeps ticking on time, and a still screen
 // costs almost nothing.
 //
+// A window wider than a phone's 9:16 shows the game as a centred portrait
+// column, the margins in the background colour: the game sees the column.
+//
 // The loop is a class so tests can drive it a frame at a time, push SDL
 // events between frames, and read back pixels.
 #pragma once
@@ -96,6 +99,8 @@ private:
     void applyScript();
     void updateMetrics();
     Projection projection() const;
+    // Clears the margins beside the column and points drawing into it.
+    void beginColumn();
     bool paintAndCapture(const std::vector<std::string>& files);
     // False when the frame would show what the window already shows.
     bool needsPaint() const;
@@ -113,7 +118,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
     std::string rendererName_;
-    std::string rendererNote_;           // why the software renderer was chosen, for --stats
+    std::string rendererNote_; // why the software renderer was chosen, for --stats
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<SdlAudio> audio_;
@@ -130,6 +135,7 @@ private:
     std::unique_ptr<RecordingWriter> recorder_;
 
     engine::Vec2 output_{0.0f, 0.0f};    // renderer output, pixels
+    SDL_Rect column_{0, 0, 0, 0};        // the game's portrait column in the output (all of a narrow one)
     engine::Vec2 screen_{0.0f, 0.0f};    // what the game sees; the last non-empty output
     bool minimised_ = false;
     bool done_ = false;
@@ -139,10 +145,15 @@ private:
     Clock::time_point lastFrame_{};
     Clock::time_point deadline_{};
     engine::InputSnapshot lastInput_;
-    engine::Drawing lastDrawn_;          // what the window shows, to skip painting it again
+    engine::Drawing lastDrawn_; // what the window shows, to skip painting it again
     Projection lastProjection_;
-    bool repaint_ = true;                // the window needs a picture whatever the draw list (exposed, resized)
+    bool repaint_ = true; // the window needs a picture whatever the draw list (exposed, resized)
     double lastProcessCpuMs_ = -1.0;
+    // The share of a core the process used from tick kShareFromTick on, for
+    // --stats: start-up and opening animations left out.
+    static constexpr long long kShareFromTick = 120;
+    Clock::time_point shareWallStart_{};
+    double shareCpuStart_ = -1.0;
     FrameStats stats_;
     int exitCode_ = 0;
 };

@@ -22,7 +22,8 @@ std::vector<std::string> dataFolderCandidates(const std::string& binaryDir, cons
     } else if (home != nullptr && home[0] != '\0') {
         add(std::filesystem::path(home) / ".local" / "share");
     }
-    const std::string dirs = xdgDataDirs != nullptr && xdgDataDirs[0] != '\0' ? xdgDataDirs : "/usr/local/share:/usr/share";
+    const std::string dirs =
+        xdgDataDirs != nullptr && xdgDataDirs[0] != '\0' ? xdgDataDirs : "/usr/local/share:/usr/share";
     std::istringstream in(dirs);
     for (std::string dir; std::getline(in, dir, ':');) {
         if (!dir.empty()) {

@@ -53,7 +53,7 @@ private:
     engine::Vec2 scale_{1.0f, 1.0f};
     engine::Vec2 output_{450.0f, 800.0f};
     engine::Vec2 pointer_;
-    engine::Vec2 pressAt_;         // where the press since the last poll went down
+    engine::Vec2 pressAt_; // where the press since the last poll went down
     Source source_ = Source::None;
     SDL_FingerID finger_ = 0;
     bool held_ = false;

@@ -26,7 +26,8 @@ const char* kUsage = R"(usage: tivorra [options]
   --fixed-dt SECONDS    frame time of every tick instead of the measured one
   --seed N              random seed (default: a new one each run)
   --software            use the software renderer even when a GPU one exists (it is the default
-                        where the only OpenGL draws on the CPU; SDL_RENDER_DRIVER chooses another)
+                        without a GPU, or where the only OpenGL draws on the CPU; SDL_RENDER_DRIVER
+                        chooses another)
   --font FILE           font file (default /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf,
                         else DejaVu Sans Bold as fontconfig finds it)
   --no-links            print links the game opens instead of opening them

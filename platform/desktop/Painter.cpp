@@ -446,6 +446,7 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
 bool Painter::beginBake(const SpriteKey& key, SpriteCache::Entry* e)
 {
     bakeTarget_ = SDL_GetRenderTarget(renderer_);
+    SDL_RenderGetViewport(renderer_, &bakeViewport_); // a new target resets it
     if (e == nullptr || SDL_SetRenderTarget(renderer_, e->texture) != 0) {
         if (e != nullptr) {
             cache_->drop(key);
@@ -463,6 +464,7 @@ void Painter::endBake()
 {
     baking_ = false;
     SDL_SetRenderTarget(renderer_, bakeTarget_);
+    SDL_RenderSetViewport(renderer_, &bakeViewport_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 

@@ -111,6 +111,7 @@ private:
     std::unique_ptr<SpriteCache> cache_;
     bool baking_ = false;   // drawing into a bake: every pixel keeps its own alpha
     SDL_Texture* bakeTarget_ = nullptr;   // where drawing goes back to after a bake
+    SDL_Rect bakeViewport_{};             // the viewport to restore after a bake
 };
 
 } // namespace desktop

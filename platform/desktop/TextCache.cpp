@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,8 +142,8 @@ const TextCache::Label* TextCache::get(const std::string& text, int pixelSize, e
         Label* nearest = nullptr;
         for (auto& [k, label] : labels_) {
             const bool near = k.pixelSize * 5 >= pixelSize * 4 && k.pixelSize * 5 <= pixelSize * 8;
-            if (near && k.align == align && k.text == text
-                && (nearest == nullptr || std::abs(k.pixelSize - pixelSize) < std::abs(nearest->pixelSize - pixelSize))) {
+            if (near && k.align == align && k.text == text &&
+                (nearest == nullptr || std::abs(k.pixelSize - pixelSize) < std::abs(nearest->pixelSize - pixelSize))) {
                 nearest = &label;
             }
         }

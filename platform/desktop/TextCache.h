@@ -90,8 +90,8 @@ private:
         bool operator<(const MovingKey& o) const { return align != o.align ? align < o.align : text < o.text; }
     };
     struct Moving {
-        int pixelSize = 0;              // the size last asked for that had no texture
-        long long since = 0;            // the frame it was first asked for
+        int pixelSize = 0;   // the size last asked for that had no texture
+        long long since = 0; // the frame it was first asked for
         long long lastUsed = 0;
     };
     static constexpr long long kSettleFrames = 20;

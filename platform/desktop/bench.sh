@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Measures the desktop front end with the software renderer and the offscreen
-# video driver: start-up to the first presented frame, and main-thread CPU
-# time per frame, for the test fixture, a generated busy scene (a level-sized
-# crowd of blocks, stars, rings and labels, all in view), and each level of
-# the game's own build list. Prints figures; asserts nothing.
+# Measures the desktop front end. First in a real X window (Xvfb), with the
+# software renderer and with OpenGL: the share of a core each screen takes
+# once its opening animation is over, process CPU per frame (every thread),
+# the first frame, and peak resident memory. Then with the software renderer
+# and the offscreen video driver: start-up to the first presented frame, and
+# main-thread CPU time per frame, for the test fixture, a generated busy
+# scene (a level-sized crowd of blocks, stars, rings and labels, all in view),
+# and each level of the game's own build list. Prints figures; asserts nothing.
 #
 #   platform/desktop/bench.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
@@ -14,10 +17,30 @@ if [ ! -x "$bin" ]; then
     echo "bench: $bin is not built (cmake --build $build --target tivorra)" >&2
     exit 1
 fi
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 frames=${FRAMES:-600}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+echo "machine: $(nproc) cores, $(uname -m), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# In a real X window. A screen's share of a core counts from tick 120 (two
+# seconds), after the opening fades and zooms.
+if command -v xvfb-run >/dev/null; then
+    export SDL_AUDIODRIVER=dummy
+    for renderer in software opengl; do
+        for scene in Menu Menu_levels Menu_Settings Level_1; do
+            if [ "$renderer" = software ]; then args=(--software); env=(); else args=(); env=(SDL_RENDER_DRIVER=opengl); fi
+            echo "== X window, $renderer, $scene"
+            env "${env[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+                "$bin" "${args[@]}" --no-links --stats --frames "$frames" --data-dir "$work/xdata" --seed 1 \
+                --scene "$scene" | grep -E "renderer|painted|process cpu|cpu share|first frame|resident" \
+                | sed 's/^stats: /   /'
+        done
+    done
+else
+    echo "bench: xvfb-run is missing (make deps installs xvfb): X window figures skipped"
+fi
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 # The busy scene: 12 rows x 8 blocks, 24 stars, 12 rings, a gradient sky,
 # 8 captions, all inside one 450x800 view.
@@ -61,6 +84,13 @@ run() {   # label, then tivorra arguments
     echo "== $label"
     "$bin" --software --no-links --stats --frames "$frames" --data-dir "$work/data" --seed 1 "$@" | sed 's/^stats: /   /'
 }
+
+# The start of a drag: a press at y 300 and its first motion to y 313 in
+# the same frame; the tick that first sees the press should see y 300.
+"$bin" --software --no-links --frames 80 --data-dir "$work/drag" --seed 1 --scene Level_1 \
+    --do "60 press 225 300 px; 60 move 225 313 px; 70 release" --record "$work/drag.rec" >/dev/null
+seen=$(awk 'NR > 1 && $5 == 1 { print $3; exit }' "$work/drag.rec")
+echo "== drag start: pressed at y 300 px, moved to 313 in the same frame; first seen at y $seen"
 
 run "test fixture (every shape, 9 labels)" --scenes tests/desktop/scenes --scene Fixture
 run "busy scene (96 blocks, 24 stars, 12 rings, 8 labels)" --scenes "$busy"

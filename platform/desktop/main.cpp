@@ -28,10 +28,10 @@ int main(int argc, char** argv)
         SDL_GetVersion(&sdl);
         const SDL_version* ttf = TTF_Linked_Version();
         const SDL_version* mix = Mix_Linked_Version();
-        std::cout << "tivorra " << TIVORRA_DESKTOP_VERSION << " (commit " << TIVORRA_COMMIT << ", SDL " << int(sdl.major) << '.' << int(sdl.minor) << '.'
-                  << int(sdl.patch) << ", SDL_ttf " << int(ttf->major) << '.' << int(ttf->minor) << '.'
-                  << int(ttf->patch) << ", SDL_mixer " << int(mix->major) << '.' << int(mix->minor) << '.'
-                  << int(mix->patch) << ")\n";
+        std::cout << "tivorra " << TIVORRA_DESKTOP_VERSION << " (commit " << TIVORRA_COMMIT << ", SDL "
+                  << int(sdl.major) << '.' << int(sdl.minor) << '.' << int(sdl.patch) << ", SDL_ttf " << int(ttf->major)
+                  << '.' << int(ttf->minor) << '.' << int(ttf->patch) << ", SDL_mixer " << int(mix->major) << '.'
+                  << int(mix->minor) << '.' << int(mix->patch) << ")\n";
         return 0;
     }
     engine::Registry registry;

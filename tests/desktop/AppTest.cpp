@@ -297,16 +297,20 @@ TEST(DesktopApp, UpsideDownTurnsThePictureAndThePointerAutoPortraitDoesNot)
 
 TEST(DesktopApp, TheGameSeesTheDrawableSizeAtAnyWindowSize)
 {
+    // Up to a phone's 9:16 the game sees the whole window; a wider one shows
+    // it a centred 9:16 column.
     struct Size {
         int w, h;
+        int seenW;
     };
-    for (const Size s : {Size{450, 800}, Size{1, 1}, Size{3, 2000}, Size{1600, 900}, Size{17, 31}}) {
+    for (const Size s : {Size{450, 800, 450}, Size{1, 1, 1}, Size{3, 2000, 3}, Size{1600, 900, 506}, Size{17, 31, 17},
+                         Size{451, 800, 450}}) {
         TempDir dir("size");
         Session run(fixtureOptions("Fixture", dir, s.w, s.h));
         ASSERT_EQ(run.init(), 0) << run.err.str();
         run.steps(2);
         const engine::Vec2 screen = run.app->platform().screenSize();
-        EXPECT_EQ(screen.x, static_cast<float>(s.w));
+        EXPECT_EQ(screen.x, static_cast<float>(s.seenW)) << s.w << "x" << s.h;
         EXPECT_EQ(screen.y, static_cast<float>(s.h));
         int w = 0;
         int h = 0;
@@ -317,10 +321,60 @@ TEST(DesktopApp, TheGameSeesTheDrawableSizeAtAnyWindowSize)
     Session run(fixtureOptions("Fixture", dir));
     ASSERT_EQ(run.init(), 0);
     run.steps(1);
-    SDL_SetWindowSize(run.app->window(), 300, 500);
+    SDL_SetWindowSize(run.app->window(), 270, 500);
     run.steps(2);
-    EXPECT_EQ(run.app->platform().screenSize().x, 300.0f);
+    EXPECT_EQ(run.app->platform().screenSize().x, 270.0f);
     EXPECT_EQ(run.app->platform().screenSize().y, 500.0f);
+}
+
+TEST(DesktopApp, AWideWindowShowsACentredColumnAndPressesLandInIt)
+{
+    // 1600x900: a 506-pixel column from x 547. The fixture's red rect sits
+    // where it does in a 506x900 window, moved right by the margin; the
+    // margins are the background; a press at the column's centre reaches
+    // the game at the centre of what it sees.
+    TempDir dir("wide");
+    Session run(fixtureOptions("Fixture", dir, 1600, 900));
+    ASSERT_EQ(run.init(), 0) << run.err.str();
+    run.steps(2);
+    int w = 0;
+    int h = 0;
+    const std::vector<std::uint8_t> wide = run.app->capture(w, h);
+    ASSERT_EQ(w, 1600);
+    TempDir dir2("narrow");
+    Session narrow(fixtureOptions("Fixture", dir2, 506, 900));
+    ASSERT_EQ(narrow.init(), 0);
+    narrow.steps(2);
+    int nw = 0;
+    int nh = 0;
+    const std::vector<std::uint8_t> column = narrow.app->capture(nw, nh);
+    ASSERT_EQ(nw, 506);
+    auto at = [](const std::vector<std::uint8_t>& px, int width, int x, int y) {
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return Rgba{px[i], px[i + 1], px[i + 2], px[i + 3]};
+    };
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{200, 450}, std::pair{1599, 899}, std::pair{1400, 100}}) {
+        EXPECT_LE(distance(at(wide, w, x, y), Rgba{246, 244, 239, 255}), 2) << x << "," << y;
+    }
+    int differ = 0;
+    for (int y = 0; y < 900; y += 7) {
+        for (int x = 0; x < 506; x += 7) {
+            differ += distance(at(wide, w, 547 + x, y), at(column, nw, x, y)) > 8 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differ, 20);
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 800;
+    e.button.y = 450;
+    SDL_PushEvent(&e);
+    run.steps(1);
+    EXPECT_TRUE(run.app->lastInput().pressed);
+    EXPECT_FLOAT_EQ(run.app->lastInput().pointer.x, 253.0f);
+    EXPECT_FLOAT_EQ(run.app->lastInput().pointer.y, 450.0f);
 }
 
 TEST(DesktopApp, ClipsGetAChannelEachAndPlayingAgainRestarts)
@@ -391,9 +445,18 @@ TEST(DesktopApp, StartUpProblemsAreOneLineAndAnExitCode)
         {"font that is a folder", [&](Options& o) { o.fontFile = dir.path().string(); }, 1, "font is a folder"},
         {"unknown scene name", [](Options& o) { o.scene = "Fixtrue"; }, 2, "no such scene (nearest: Fixture, "},
         {"scene index past the end", [](Options& o) { o.scene = "3"; }, 2, "the build list has 3 scenes (0 to 2)"},
-        {"missing recording", [](Options& o) { o.scene.clear(); o.replayFile = "/nonexistent/rec.txt"; }, 1,
-         "cannot read the recording /nonexistent/rec.txt"},
-        {"not a recording", [&](Options& o) { o.scene.clear(); o.replayFile = junk; }, 1, "line 1: bad header"},
+        {"missing recording",
+         [](Options& o) {
+             o.scene.clear();
+             o.replayFile = "/nonexistent/rec.txt";
+         },
+         1, "cannot read the recording /nonexistent/rec.txt"},
+        {"not a recording",
+         [&](Options& o) {
+             o.scene.clear();
+             o.replayFile = junk;
+         },
+         1, "line 1: bad header"},
         {"replay over an existing store",
          [&](Options& o) {
              std::ofstream(dir.file("one.txt"))
@@ -448,7 +511,8 @@ TEST(DesktopApp, ASceneOpenedDirectlyOnAFreshStoreGetsStartUpsRepairsFirst)
     };
     const Case cases[] = {
         {"fresh", {}, {{"tivorra_started", 1}, {"orvo_level", 6}, {"orvo_level_open", 1}, {"orvo_color_on", 2}}},
-        {"started before", {{"tivorra_started", 1}, {"orvo_level", 9}, {"orvo_color_on", 0}},
+        {"started before",
+         {{"tivorra_started", 1}, {"orvo_level", 9}, {"orvo_color_on", 0}},
          {{"orvo_level", 9}, {"orvo_color_on", 0}, {"orvo_level_open", 0}}},
     };
     for (const Case& c : cases) {

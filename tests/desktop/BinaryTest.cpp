@@ -59,7 +59,7 @@ TEST(DesktopBinary, BadArgumentsExitTwoWithOneLineNamingTheOption)
 {
     struct Case {
         std::vector<std::string> args;
-        std::string names;   // what the line must name
+        std::string names; // what the line must name
     };
     const Case cases[] = {
         {{"--bogus"}, "--bogus"},
@@ -113,8 +113,8 @@ TEST(DesktopBinary, WithNoDisplayItExitsOneWithOneLine)
     };
     for (const char* env : envs) {
         TempDir dir("nodisplay");
-        const Result r = runBinary({"--scenes", DESKTOP_TEST_SCENES, "--data-dir", dir.file("data"), "--frames", "1"},
-                                   env);
+        const Result r =
+            runBinary({"--scenes", DESKTOP_TEST_SCENES, "--data-dir", dir.file("data"), "--frames", "1"}, env);
         EXPECT_EQ(r.code, 1) << env;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << env << ": " << r.err;
         EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
@@ -124,9 +124,9 @@ TEST(DesktopBinary, WithNoDisplayItExitsOneWithOneLine)
 
 TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
 {
-    // With the software renderer, and with whatever renderer SDL picks first
-    // (OpenGL on Mesa here, whose own allocations outlive it at exit, so leak
-    // checking is off for that run).
+    // With the software renderer, with the game's own choice, and with OpenGL
+    // asked for (Mesa's allocations outlive it at exit, so leak checking is
+    // off for those runs).
     struct Case {
         const char* what;
         std::vector<std::string> extra;
@@ -135,6 +135,7 @@ TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
     const Case cases[] = {
         {"software", {"--software"}, ""},
         {"first choice", {}, "ASAN_OPTIONS=detect_leaks=0"},
+        {"OpenGL asked for", {}, "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=opengl"},
     };
     for (const Case& c : cases) {
         TempDir dir("shot");
@@ -153,12 +154,27 @@ TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
     }
 }
 
+TEST(DesktopBinary, ALSAsOwnMessagesAreSilenced)
+{
+    // Without a sound card, libasound prints its own lines before SDL gives
+    // up; only the game's one line (or none, with a card) may remain.
+    TempDir dir("alsa");
+    const Result r =
+        runBinary({"--scenes", DESKTOP_TEST_SCENES, "--data-dir", dir.file("data"), "--frames", "2", "--software"},
+                  "SDL_AUDIODRIVER=alsa");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+}
+
 TEST(DesktopBinary, ABadFontNamesThePathInOneLine)
 {
     TempDir dir("font");
     const std::string folder = dir.file("fonts");
     std::filesystem::create_directories(folder);
-    { std::ofstream(dir.file("empty.ttf")); }
+    {
+        std::ofstream(dir.file("empty.ttf"));
+    }
     const std::string cases[] = {"/nonexistent/fonts/Missing.ttf", folder, dir.file("empty.ttf")};
     for (const std::string& font : cases) {
         const Result r = runBinary({"--scenes", DESKTOP_TEST_SCENES, "--data-dir", dir.file("data"), "--frames", "1",

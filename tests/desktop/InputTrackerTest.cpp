@@ -97,8 +97,11 @@ void runCase(const Case& c, InputTracker& t, bool upsideDown = false)
 TEST(DesktopInput, TheFingerIsTheLeftButtonOrOneTouch)
 {
     const Case cases[] = {
-        {"hold across ticks", {{{down(10, 20)}, true, true, 10, 20}, {{motion(30, 40)}, true, false, 30, 40},
-                               {{up(35, 45)}, false, false, 35, 45}, {{}, false, false}}},
+        {"hold across ticks",
+         {{{down(10, 20)}, true, true, 10, 20},
+          {{motion(30, 40)}, true, false, 30, 40},
+          {{up(35, 45)}, false, false, 35, 45},
+          {{}, false, false}}},
         {"a click shorter than a tick is held for one tick",
          {{{down(5, 6), up(5, 6)}, true, true, 5, 6}, {{}, false, false, 5, 6}}},
         {"press, release and press again in one tick stays held",
@@ -114,7 +117,8 @@ TEST(DesktopInput, TheFingerIsTheLeftButtonOrOneTouch)
            false,
            false}}},
         {"mouse events made from touches are ignored",
-         {{{mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), motion(9, 9, SDL_TOUCH_MOUSEID)},
+         {{{mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+            motion(9, 9, SDL_TOUCH_MOUSEID)},
            false,
            false}}},
         {"a touch maps its 0..1 position onto the output",
@@ -126,10 +130,13 @@ TEST(DesktopInput, TheFingerIsTheLeftButtonOrOneTouch)
           {{finger(SDL_FINGERMOTION, 2, 0.0f, 0.0f), finger(SDL_FINGERUP, 2, 0.0f, 0.0f)}, true, false, 225, 400},
           {{finger(SDL_FINGERUP, 1, 0.5f, 0.5f)}, false, false},
           {{finger(SDL_FINGERDOWN, 2, 0.0f, 1.0f)}, true, true, 0, 800}}},
-        {"the mouse cannot take over a touch", {{{finger(SDL_FINGERDOWN, 1, 0.0f, 0.0f), down(100, 100)}, true, true, 0, 0},
-                                                {{motion(50, 50), up(50, 50)}, true, false, 0, 0}}},
+        {"the mouse cannot take over a touch",
+         {{{finger(SDL_FINGERDOWN, 1, 0.0f, 0.0f), down(100, 100)}, true, true, 0, 0},
+          {{motion(50, 50), up(50, 50)}, true, false, 0, 0}}},
         {"losing focus lets go of the finger",
-         {{{down(3, 3)}, true, true}, {{window(SDL_WINDOWEVENT_FOCUS_LOST)}, false, false}, {{up(3, 3)}, false, false}}},
+         {{{down(3, 3)}, true, true},
+          {{window(SDL_WINDOWEVENT_FOCUS_LOST)}, false, false},
+          {{up(3, 3)}, false, false}}},
     };
     for (const Case& c : cases) {
         InputTracker t;

@@ -119,12 +119,12 @@ int main(int argc, char** argv)
         if (r.won) {
             std::snprintf(line, sizeof line,
                           "level %2d  won   %5.1f s played  stars %d/%d  saves %d  attempts %d  moves %2d  "
-                          "timed %d  tightest %2d ticks  (%.2f s)",
+                          "timed %d  tightest move %2d ticks of slack  (solved in %.2f s)",
                           n, static_cast<double>(r.seconds), r.stars, r.target, r.saves, r.attempts, r.moves, r.timed,
                           r.tightest, took);
         } else {
-            std::snprintf(line, sizeof line, "level %2d  NOT WON: %s  (%d attempts, %.2f s)", n, r.note.c_str(),
-                          r.attempts, took);
+            std::snprintf(line, sizeof line, "level %2d  NOT WON: %s  (%d attempts, gave up after %.2f s)", n,
+                          r.note.c_str(), r.attempts, took);
         }
         std::cout << line;
         if (r.mismatches > 0) {
