@@ -18,7 +18,8 @@ Rate wilson(int wins, int n)
     const double z2n = z * z / n;
     const double centre = (p + z2n / 2.0) / (1.0 + z2n);
     const double half = z / (1.0 + z2n) * std::sqrt(p * (1.0 - p) / n + z2n / (4.0 * n));
-    return {p, std::max(0.0, centre - half), std::min(1.0, centre + half)};
+    // Rounding can leave an end a hair past the rate at 0 or n wins.
+    return {p, std::clamp(centre - half, 0.0, p), std::clamp(centre + half, p, 1.0)};
 }
 
 namespace {

@@ -208,8 +208,13 @@ int main(int argc, char** argv)
             auto number = [&](int lo, int hi) {
                 const std::string& v = value();
                 std::size_t used = 0;
-                const long n = std::stol(v, &used);
-                if (used != v.size() || n < lo || n > hi) {
+                long n = 0;
+                try {
+                    n = std::stol(v, &used);
+                } catch (const std::exception&) {
+                    used = 0; // not a number, or too long for one
+                }
+                if (used == 0 || used != v.size() || n < lo || n > hi) {
                     throw std::invalid_argument(a + " takes a number from " + std::to_string(lo) + " to " +
                                                 std::to_string(hi) + ", not " + v);
                 }
