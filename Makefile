@@ -7,6 +7,8 @@
 #   make test-web  the browser tests of the web site, in headless Chromium
 #   make bench-web  the web site's size and speed figures
 #   make web-screens  phone screenshots of the web site into docs/screens/web-*.png
+#   make stress   the kill test with a thousand SIGKILLs
+#   make soak     a million ticks of random input, sanitized, then plain for memory
 
 BUILD    ?= build
 ASAN     ?= build-asan
@@ -19,8 +21,8 @@ PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest
 
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
-.PHONY: deps deps-fuzz install-packages configure build test test-plain test-asan test-release play bench screens fuzz clean \
-        web play-web test-web bench-web web-screens
+.PHONY: deps deps-fuzz install-packages configure build test test-plain test-asan test-release play bench screens fuzz stress soak \
+        clean web play-web test-web bench-web web-screens
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANT="$(PACKAGES)"
@@ -94,6 +96,18 @@ screens: build
 # libFuzzer targets for the loaders, built with clang into build-fuzz/.
 fuzz: deps-fuzz
 	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) fuzz/run.sh
+
+stress: build
+	TIVORRA_KILLS=$(or $(KILLS),1000) $(BUILD)/tests/platform/kill_tests --gtest_filter='KillTest.EveryFlushed*'
+
+# Sanitizer errors and leaks show in the sanitized run; resident memory is
+# measured in the plain one, where the sanitizers' own bookkeeping is absent.
+soak: build
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTIVORRA_SANITIZE=ON -DTIVORRA_BENCH=OFF
+	cmake --build $(ASAN) -j$(JOBS) --target soak_tests
+	TIVORRA_SOAK_TICKS=$(or $(TICKS),1000000) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    $(ASAN)/tests/game/soak_tests
+	TIVORRA_SOAK_TICKS=$(or $(TICKS),1000000) $(BUILD)/tests/game/soak_tests
 
 # The browser tests, the web bench and the phone screenshots serve the built
 # site (build-web/site) on localhost and drive the system's Chromium.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+} // namespace
+
+namespace fuzzing {
+
+// Names the target in test listings instead of dumping its bytes.
+void PrintTo(const Target& target, std::ostream* os)
+{
+    *os << target.name;
+}
+
+} // namespace fuzzing
+
+namespace {
 
 class FuzzReplay : public testing::TestWithParam<fuzzing::Target> {};
 

@@ -138,8 +138,15 @@ Outcome killRepeatedly(const std::string& dir, int kills, bool drop, unsigned se
     Outcome out;
     for (int i = 0; i < kills && out.failure.empty(); ++i) {
         pid_t holder = -1;
-        if (i % 3 == 2 && fs::exists(path))
-            holder = holdLock(path, std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 300)(random)));
+        int heldMs = 0;
+        if (i % 3 == 2 && fs::exists(path)) {
+            // Sometimes within the child's start-up wait (its first 500 ms
+            // try and then kStartWaitMs), sometimes well past it.
+            const bool past = (i / 3) % 2 == 1;
+            heldMs = past ? std::uniform_int_distribution<int>(800, 1200)(random)
+                          : std::uniform_int_distribution<int>(50, 400)(random);
+            holder = holdLock(path, std::chrono::milliseconds(heldMs));
+        }
         int fds[2];
         if (pipe(fds) != 0)
             return {i, out.reported, "no pipe"};
@@ -148,10 +155,25 @@ Outcome killRepeatedly(const std::string& dir, int kills, bool drop, unsigned se
         const int fd = fds[0];
         fcntl(fd, F_SETFL, O_NONBLOCK);
         std::string pending;
-        const auto killAt =
-            Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 250)(random));
         int status = 0;
         bool exited = false;
+        // Every other kill lands while the child flushes rather than while
+        // it starts, however slow its start (a sanitized build). Not with a
+        // lock held: that child may rightly never flush.
+        if (i % 2 == 1 && holder <= 0) {
+            const int before = out.reported;
+            const auto giveUp = Clock::now() + std::chrono::seconds(20);
+            while (out.reported == before && !exited && Clock::now() < giveUp) {
+                pollfd p{fd, POLLIN, 0};
+                poll(&p, 1, 5);
+                drain(fd, pending, out.reported);
+                exited = waitpid(child, &status, WNOHANG) == child;
+            }
+        }
+        // With a lock held, the kill comes after it is gone, when a child
+        // that did not read the store could overwrite it.
+        const auto killAt =
+            Clock::now() + std::chrono::milliseconds(heldMs + std::uniform_int_distribution<int>(5, 250)(random));
         while (Clock::now() < killAt && !exited) {
             pollfd p{fd, POLLIN, 0};
             poll(&p, 1, 2);
