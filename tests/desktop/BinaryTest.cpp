@@ -55,33 +55,7 @@ Result runBinary(const std::vector<std::string>& args, const std::string& env = 
     return r;
 }
 
-TEST(DesktopBinary, BadArgumentsExitTwoWithOneLineNamingTheOption)
-{
-    struct Case {
-        std::vector<std::string> args;
-        std::string names; // what the line must name
-    };
-    const Case cases[] = {
-        {{"--bogus"}, "--bogus"},
-        {{"--size", "0x800"}, "--size"},
-        {{"--frames"}, "--frames"},
-        {{"--screenshot", "a.gif"}, "--screenshot"},
-        {{"--replay", "r", "--seed", "1"}, "--seed"},
-        {{"extra"}, "extra"},
-        {{"--scenes", ""}, "--scenes"},
-        {{"--font", ""}, "--font"},
-        {{"--data-dir", ""}, "--data-dir"},
-    };
-    for (const Case& c : cases) {
-        const Result r = runBinary(c.args);
-        EXPECT_EQ(r.code, 2) << c.args[0];
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(r.err.rfind("tivorra: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
-        EXPECT_TRUE(r.out.empty());
-    }
-}
+// Bad arguments are rows of the three programs' table in tests/tools/CommandLineTest.cpp.
 
 TEST(DesktopBinary, AnUnknownSceneNamesOnlyTheNearestScenes)
 {

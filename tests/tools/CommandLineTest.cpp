@@ -1,4 +1,5 @@
-// Bad command lines of the programs: each is refused with one line on stderr
+// Bad command lines of the three programs (the bot, the simulator and, where
+// it is built, the desktop game): each is refused with one line on stderr
 // naming the option and its value, and exit code 2 (or 1 where the program
 // documents it). One row per case; a program joins by adding its path to
 // programPath() and its rows to kCases.
@@ -36,6 +37,9 @@ std::string programPath(const std::string& program)
     static const std::map<std::string, std::string> paths = {
         {"tivorra-bot", TIVORRA_BOT_PATH},
         {"tivorra-sim", TIVORRA_SIM_PATH},
+#ifdef TIVORRA_DESKTOP_PATH
+        {"tivorra", TIVORRA_DESKTOP_PATH},
+#endif
     };
     auto it = paths.find(program);
     return it == paths.end() ? std::string() : it->second;
@@ -118,6 +122,18 @@ const CommandCase kCases[] = {
     {"tivorra-sim", {"--whatever"}, 2, "unknown option \"--whatever\""},
     // Documented: a build list that cannot be read is a failed run, not a bad argument.
     {"tivorra-sim", {"--scenes", "/nonexistent-tivorra"}, 1, "build.json"},
+#ifdef TIVORRA_DESKTOP_PATH
+    // The desktop game adds a hint to run --help to its one line.
+    {"tivorra", {"--bogus"}, 2, "--bogus"},
+    {"tivorra", {"--size", "0x800"}, 2, "--size"},
+    {"tivorra", {"--frames"}, 2, "--frames"},
+    {"tivorra", {"--screenshot", "a.gif"}, 2, "--screenshot"},
+    {"tivorra", {"--replay", "r", "--seed", "1"}, 2, "--seed"},
+    {"tivorra", {"extra"}, 2, "extra"},
+    {"tivorra", {"--scenes", ""}, 2, "--scenes"},
+    {"tivorra", {"--font", ""}, 2, "--font"},
+    {"tivorra", {"--data-dir", ""}, 2, "--data-dir"},
+#endif
 };
 
 class CommandLineTest : public testing::TestWithParam<CommandCase> {
@@ -136,6 +152,9 @@ TEST_P(CommandLineTest, RefusedWithOneLineNamingTheOption)
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     if (c.exitCode == 2) {
         EXPECT_EQ(r.err.rfind(std::string(c.program) + ":", 0), 0u) << r.err;
+    }
+    if (std::string(c.program) == "tivorra") {
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
     }
 }
 
