@@ -13,7 +13,7 @@
 #include "menus/Links.h"
 #include "platform/common/InputScript.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "startup/GameClasses.h"
+#include "app/GameClasses.h"
 
 namespace fuzzing {
 

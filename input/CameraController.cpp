@@ -8,7 +8,7 @@
 #include "level/Bort.h"
 #include "level/InfPanel.h"
 #include "menus/menu_blackout.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "level/PauseMenu.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
-#include "startup/SceneNames.h"
-#include "startup/StoredKeys.h"
+#include "names/SceneNames.h"
+#include "names/StoredKeys.h"
 
 void Bort::onStart()
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/Store.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 void GamePole::onCreate()
 {

@@ -2,8 +2,8 @@
 
 #include "engine/Runtime.h"
 #include "engine/Store.h"
-#include "startup/SceneNames.h"
-#include "startup/StoredKeys.h"
+#include "names/SceneNames.h"
+#include "names/StoredKeys.h"
 
 void Level_Finish::onStart()
 {

@@ -2,8 +2,8 @@
 
 #include "engine/Store.h"
 #include "level/InfPanel.h"
-#include "level/Tags.h"
-#include "startup/StoredKeys.h"
+#include "names/Tags.h"
+#include "names/StoredKeys.h"
 
 void Star_save::onStart()
 {

@@ -4,9 +4,9 @@
 #include "engine/Store.h"
 #include "level/GamePole.h"
 #include "level/Star_save.h"
-#include "level/Tags.h"
+#include "names/Tags.h"
 #include "level/Text_Level.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

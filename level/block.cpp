@@ -7,10 +7,10 @@
 #include "engine/Store.h"
 #include "level/GamePole.h"
 #include "level/LevelPalette.h"
-#include "level/Tags.h"
+#include "names/Tags.h"
 #include "level/bell.h"
 #include "level/block_finish.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "input/CameraController.h"
-#include "level/Tags.h"
+#include "names/Tags.h"
 #include "level/bell.h"
 
 void kit::onStart()

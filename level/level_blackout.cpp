@@ -3,7 +3,7 @@
 #include "engine/Runtime.h"
 #include "engine/Store.h"
 #include "menus/TopMenu.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 void level_blackout::onStart()
 {

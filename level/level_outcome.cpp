@@ -9,7 +9,7 @@
 #include "input/CameraController.h"
 #include "labels/GuideLabels.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "input/CameraController.h"
 #include "level/InfPanel.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 void level_reward::onStart()
 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "level/Tags.h"
+#include "names/Tags.h"
 
 void star::onStart()
 {

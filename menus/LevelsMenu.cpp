@@ -3,8 +3,8 @@
 #include "engine/Runtime.h"
 #include "engine/Store.h"
 #include "input/PressButtons.h"
-#include "startup/SceneNames.h"
-#include "startup/StoredKeys.h"
+#include "names/SceneNames.h"
+#include "names/StoredKeys.h"
 
 void LevelsMenu::onCreate()
 {

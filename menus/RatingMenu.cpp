@@ -7,7 +7,7 @@
 #include "engine/Store.h"
 #include "input/PressButtons.h"
 #include "menus/Links.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 void RatingMenu::onStart()
 {

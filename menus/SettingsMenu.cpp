@@ -5,8 +5,8 @@
 #include "engine/Store.h"
 #include "input/PressButtons.h"
 #include "menus/Links.h"
-#include "startup/SceneNames.h"
-#include "startup/StoredKeys.h"
+#include "names/SceneNames.h"
+#include "names/StoredKeys.h"
 
 // A test that asks for a load does not stop the ones after it; the last
 // request of the frame wins.

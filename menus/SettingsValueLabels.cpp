@@ -4,7 +4,7 @@
 #include "engine/Store.h"
 #include "labels/Label.h"
 #include "labels/LabelLanguage.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/Runtime.h"
 #include "input/PressButtons.h"
 #include "menus/Links.h"
-#include "startup/SceneNames.h"
+#include "names/SceneNames.h"
 
 void TopMenu::onStart()
 {

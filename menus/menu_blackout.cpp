@@ -5,7 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/Store.h"
 #include "menus/TopMenu.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 void menu_blackout::setAlpha(float a)
 {

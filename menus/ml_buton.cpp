@@ -7,7 +7,7 @@
 #include "input/CameraController.h"
 #include "input/PointerHit.h"
 #include "menus/LevelsMenu.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 void ml_buton::onStart()
 {

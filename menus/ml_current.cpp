@@ -5,7 +5,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/Store.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 void ml_current::onStart()
 {

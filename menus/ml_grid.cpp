@@ -10,8 +10,8 @@
 #include "input/CameraController.h"
 #include "menus/LevelCellLooks.h"
 #include "menus/ml_buton.h"
-#include "startup/SceneNames.h"
-#include "startup/StoredKeys.h"
+#include "names/SceneNames.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

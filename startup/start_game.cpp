@@ -7,8 +7,8 @@
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Store.h"
-#include "startup/SceneNames.h"
-#include "startup/StoredKeys.h"
+#include "names/SceneNames.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

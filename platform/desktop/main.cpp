@@ -7,7 +7,7 @@
 
 #include "engine/Registry.h"
 #include "platform/desktop/App.h"
-#include "startup/GameClasses.h"
+#include "app/GameClasses.h"
 
 int main(int argc, char** argv)
 {

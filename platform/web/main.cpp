@@ -11,7 +11,7 @@
 #include "engine/Runtime.h"
 #include "platform/web/DrawBuffer.h"
 #include "platform/web/WebPlatform.h"
-#include "startup/GameClasses.h"
+#include "app/GameClasses.h"
 
 #define TIVORRA_EXPORT extern "C" __attribute__((used, visibility("default")))
 

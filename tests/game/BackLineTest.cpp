@@ -14,7 +14,7 @@
 #include "level/GamePole.h"
 #include "level/LevelPalette.h"
 #include "level/block_finish.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 

@@ -6,7 +6,7 @@
 #include "GameFixture.h"
 #include "level/GamePole.h"
 #include "level/Star_save.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 using gametest::PulseCounter;

@@ -8,7 +8,7 @@
 
 #include "GameFixture.h"
 #include "level/block.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 

@@ -14,7 +14,7 @@
 #include "level/Star_save.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 

@@ -11,7 +11,7 @@
 #include "GameFixture.h"
 #include "LevelGame.h"
 #include "menus/TopMenu.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 using gametest::LevelGame;

@@ -22,7 +22,7 @@
 #include "level/Text_Level.h"
 #include "level/bell.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "startup/GameClasses.h"
+#include "app/GameClasses.h"
 
 namespace gametest {
 

@@ -15,7 +15,7 @@
 #include "level/Text_Level.h"
 #include "level/bell.h"
 #include "menus/menu_blackout.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "level/PauseMenu.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::kFinishIndex;
 using gametest::kFirstLevel;

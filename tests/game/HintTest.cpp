@@ -11,7 +11,7 @@
 #include "level/Bort.h"
 #include "level/Text_Level.h"
 #include "level/level_hint.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "level/PauseMenu.h"
 #include "level/Star_save.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 using gametest::LevelGame;

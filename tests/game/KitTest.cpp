@@ -5,7 +5,7 @@
 #include "LevelGame.h"
 #include "input/CameraController.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::bareLevel;
 using gametest::LevelGame;

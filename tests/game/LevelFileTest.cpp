@@ -16,7 +16,7 @@
 #include "level/block_finish.h"
 #include "level/kit.h"
 #include "level/level_reward.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 

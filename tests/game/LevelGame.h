@@ -17,7 +17,7 @@
 #include "level/PauseMenu.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace gametest {
 

@@ -14,7 +14,7 @@
 #include "level/Text_Level.h"
 #include "level/bell.h"
 #include "level/block_finish.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 

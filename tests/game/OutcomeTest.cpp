@@ -14,7 +14,7 @@
 #include "level/bell.h"
 #include "level/level_outcome.h"
 #include "level/pause_leave.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::LevelGame;
 

@@ -7,7 +7,7 @@
 #include "LevelGame.h"
 #include "level/Bort.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::kFirstLevel;
 using gametest::LevelGame;

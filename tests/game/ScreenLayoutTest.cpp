@@ -16,7 +16,7 @@
 #include "input/PressButton.h"
 #include "level/InfPanel.h"
 #include "level/PauseMenu.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "engine/Registry.h"
 #include "platform/headless/Driver.h"
-#include "startup/GameClasses.h"
+#include "app/GameClasses.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "level/PauseMenu.h"
 #include "level/Star_save.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::LevelGame;
 

@@ -8,7 +8,7 @@
 #include "level/InfPanel.h"
 #include "level/Star_save.h"
 #include "level/bell.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::bareLevel;
 using gametest::LevelGame;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::Game;
 

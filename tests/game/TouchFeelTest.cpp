@@ -14,7 +14,7 @@
 #include "level/bell.h"
 #include "level/save_trail.h"
 #include "level/star_burst.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 using gametest::LevelGame;
 

@@ -9,7 +9,7 @@
 #include "level/InfPanel.h"
 #include "menus/menu_blackout.h"
 #include "platform/headless/Driver.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "engine/Store.h"
 #include "menus/MenuClasses.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "startup/GameClasses.h"
-#include "startup/StoredKeys.h"
+#include "app/GameClasses.h"
+#include "names/StoredKeys.h"
 
 namespace menutest {
 

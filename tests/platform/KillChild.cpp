@@ -17,7 +17,7 @@
 #include "platform/common/DataDir.h"
 #include "platform/common/SqliteStore.h"
 #include "platform/headless/Driver.h"
-#include "startup/GameClasses.h"
+#include "app/GameClasses.h"
 #include "tests/platform/KillKeys.h"
 
 int main(int argc, char** argv)

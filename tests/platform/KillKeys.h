@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Store.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 
 namespace killtest {
 

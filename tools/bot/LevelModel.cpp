@@ -7,7 +7,7 @@
 #include "level/GamePole.h"
 #include "level/InfPanel.h"
 #include "level/Star_save.h"
-#include "level/Tags.h"
+#include "names/Tags.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
 #include "level/block.h"

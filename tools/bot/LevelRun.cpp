@@ -5,9 +5,9 @@
 #include "level/InfPanel.h"
 #include "level/PauseMenu.h"
 #include "level/Text_Level.h"
-#include "startup/GameClasses.h"
-#include "startup/SceneNames.h"
-#include "startup/StoredKeys.h"
+#include "app/GameClasses.h"
+#include "names/SceneNames.h"
+#include "names/StoredKeys.h"
 #include "startup/start_game.h"
 
 namespace bot {

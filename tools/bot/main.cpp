@@ -11,7 +11,7 @@
 
 #include "engine/SceneLoader.h"
 #include "platform/common/InputScript.h"
-#include "startup/SceneNames.h"
+#include "names/SceneNames.h"
 #include "startup/start_game.h"
 #include "tools/bot/LevelBot.h"
 

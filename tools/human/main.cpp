@@ -25,7 +25,7 @@
 
 #include "engine/SceneLoader.h"
 #include "level/LevelFile.h"
-#include "startup/SceneNames.h"
+#include "names/SceneNames.h"
 #include "startup/start_game.h"
 #include "tools/human/Curve.h"
 #include "tools/human/HumanPlayer.h"

@@ -16,10 +16,10 @@
 #include "engine/SceneLoader.h"
 #include "level/LevelFile.h"
 #include "platform/headless/Driver.h"
-#include "startup/GameClasses.h"
-#include "startup/SceneNames.h"
+#include "app/GameClasses.h"
+#include "names/SceneNames.h"
 #include "startup/start_game.h"
-#include "startup/StoredKeys.h"
+#include "names/StoredKeys.h"
 #include "tools/preview/LevelPreview.h"
 #include "tools/preview/Png.h"
 

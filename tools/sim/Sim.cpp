@@ -14,7 +14,7 @@
 #include "platform/common/DataDir.h"
 #include "platform/common/SqliteStore.h"
 #include "platform/headless/Driver.h"
-#include "startup/GameClasses.h"
+#include "app/GameClasses.h"
 #include "startup/start_game.h"
 
 namespace sim {

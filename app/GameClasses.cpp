@@ -1,4 +1,4 @@
-#include "startup/GameClasses.h"
+#include "app/GameClasses.h"
 
 #include <limits>
 
