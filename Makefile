@@ -52,7 +52,7 @@ test-asan: deps
 	cmake --build $(ASAN) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) -j$(JOBS) --output-on-failure
 
-test: test-plain test-asan
+test: test-plain test-asan test-web
 
 # The desktop window where there is a display; without one, the game runs
 # headless from start-up for 10 seconds of game time instead.
@@ -84,8 +84,9 @@ bench-web: web
 web-screens: web
 	node tests/web/screens.mjs build-web/site docs/screens
 
-# The browser site into build-web/site/ (sizes printed at the end).
-web: deps
+# The browser site into build-web/site/ (sizes printed at the end); the
+# native build draws its icons.
+web: build
 	platform/web/build.sh build-web
 
 # The site served on this machine.

@@ -203,7 +203,8 @@ test.describe('a broken scene', () => {
     cpSync(join(repo, 'scenes'), join(dir, 'scenes'), { recursive: true });
     const file = join(dir, 'scenes', 'menu_settings.json');
     writeFileSync(file, readFileSync(file, 'utf8').replace('"color": "#111a2b"', '"color": "#11zz2b"'));
-    const packer = process.env.TIVORRA_PACK ?? join(repo, 'build-web', 'tivorra-pack');
+    // The packer the site was built with sits beside the site.
+    const packer = process.env.TIVORRA_PACK ?? join(siteDir, '..', 'tivorra-pack');
     execFileSync(packer, [join(dir, 'scenes'), join(dir, 'tivorra.data')]);
     pack = readFileSync(join(dir, 'tivorra.data'));
     rmSync(dir, { recursive: true, force: true });
