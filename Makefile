@@ -76,6 +76,7 @@ screens: build
 # The browser tests, the web bench and the phone screenshots serve the built
 # site (build-web/site) on localhost and drive the system's Chromium.
 test-web: web
+	node --test tests/web/finish-site.test.mjs
 	npx playwright test -c tests/web/playwright.config.mjs
 
 bench-web: web
