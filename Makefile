@@ -1,5 +1,5 @@
 # One-command set-up on a fresh Debian 12 machine.
-#   make test   install what is missing, build, run every test (plain and sanitized)
+#   make test   install what is missing, build, run every test (plain, sanitized, in a browser)
 #   make play   run the game
 #   make bench  run the benchmarks
 #   make screens  screenshots of every screen into docs/screens/
