@@ -11,6 +11,9 @@ JOBS=${JOBS:-6}
 SITE=$OUT/site
 OBJ=$OUT/obj
 mkdir -p "$SITE" "$OBJ" "$OUT/include"
+OUT=$(cd "$OUT" && pwd)
+SITE=$OUT/site
+OBJ=$OUT/obj
 
 # Debian's emscripten ships its system libraries (LTO ones included) prebuilt
 # in a frozen cache under /usr/share/emscripten/cache, so nothing is built
@@ -26,9 +29,9 @@ CXXFLAGS="-std=c++20 -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO
 COLD="-Oz -flto"
 SOURCES=$(cd "$ROOT" && ls engine/*.cpp startup/*.cpp input/*.cpp level/*.cpp menus/*.cpp labels/*.cpp \
     platform/common/Shapes.cpp platform/common/Synth.cpp platform/web/*.cpp)
-# The tick's own path runs every frame: built for speed, and outside LTO,
+# The tick and its contacts run every frame: built for speed, and outside LTO,
 # whose link-time code generation would bring it back to -Oz.
-HOT="engine/Runtime.cpp engine/ContactPhase.cpp engine/Object.cpp"
+HOT="engine/Runtime.cpp engine/ContactPhase.cpp"
 # A change of flags rebuilds everything; otherwise only sources that changed
 # or whose headers did (em++ writes each object's dependencies beside it).
 if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$CXXFLAGS $COLD $HOT" ]; then
@@ -57,6 +60,14 @@ done | xargs -r -P "$JOBS" -L 1 sh -c 'if [ $2 = hot ]; then o=-O2; else o="'"$C
 
 OBJS=$(for src in $SOURCES; do echo "$OBJ/$(echo "$src" | tr / _).o"; done)
 EXPORTS=tv_alloc,tv_free,tv_store_set,tv_start,tv_frame,tv_ticks,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json
+relink=0
+for o in $OBJS "$0"; do
+    if [ ! -f "$SITE/tivorra.wasm" ] || [ "$o" -nt "$SITE/tivorra.wasm" ]; then
+        relink=1
+        break
+    fi
+done
+if [ $relink = 1 ]; then
 # Undefined symbols are allowed: the js_* functions of JsImports.h are the
 # page's imports; a real gap fails at load with a LinkError naming it.
 em++ -Oz -flto -fwasm-exceptions $OBJS -o "$SITE/tivorra.wasm" --no-entry \
@@ -65,6 +76,7 @@ em++ -Oz -flto -fwasm-exceptions $OBJS -o "$SITE/tivorra.wasm" --no-entry \
 # Binaryen's size passes once more, to a fixed point (about 1 KB brotli).
 wasm-opt --enable-exception-handling --enable-bulk-memory --enable-sign-ext --enable-mutable-globals -Oz --converge \
     "$SITE/tivorra.wasm" -o "$SITE/tivorra.wasm"
+fi
 
 "$OUT/tivorra-pack" "$ROOT/scenes" "$SITE/tivorra.data"
 cp "$ROOT/platform/web/index.html" "$ROOT/platform/web/tivorra.js" "$SITE/"
