@@ -5,7 +5,8 @@
 // Figures: the busiest level's tick alone, main-thread time per frame (tick
 // and paint) in that level, the same at 4x CPU throttling, the first frame
 // from navigation with a warm cache, wasm memory, frames while hidden, and
-// the site's weight raw and brotli-compressed.
+// the site's weight raw and brotli-compressed. DPR=1 measures at one device
+// pixel per CSS pixel instead of the phone's 2.625.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from '@playwright/test';
@@ -22,6 +23,7 @@ if (!site) {
 const BUSIEST = 30; // the level with the most blocks and stars in play
 const LEVEL_FIRST = 6; // scene index of level 1
 const SAMPLE_FRAMES = Number(process.env.FRAMES ?? 300);
+const device = { ...phone, deviceScaleFactor: Number(process.env.DPR ?? phone.deviceScaleFactor) };
 
 // Times every animation frame callback on the main thread: the page's frame
 // function ticks the game and paints in it.
@@ -92,7 +94,7 @@ const browser = await chromium.launch(launchOptions());
 const rows = [];
 const row = (what, figure, target, ok) => rows.push({ what, figure, target, ok });
 try {
-  const context = await browser.newContext({ ...phone, baseURL: url });
+  const context = await browser.newContext({ ...device, baseURL: url });
   const warm = await context.newPage();
 
   // Warm the cache: one visit installs the service worker and fills its cache.
@@ -112,7 +114,7 @@ try {
   // The busiest level, reached as a player would, through Play, from a store
   // that has it as the current level (written before the page's script runs).
   await context.close();
-  const busy = await browser.newContext({ ...phone, baseURL: url, serviceWorkers: 'block' });
+  const busy = await browser.newContext({ ...device, baseURL: url, serviceWorkers: 'block' });
   await busy.addInitScript(pageControls);
   await busy.addInitScript(recordTexts);
   await busy.addInitScript(timeFrames);
@@ -131,14 +133,24 @@ try {
   const levelName = await page.evaluate(() => window.tivorra.scene().name);
   await page.waitForTimeout(2000); // the level's title, then play
 
+  // The frame callbacks' own time, and all the main thread's work (Chromium's
+  // TaskDuration: script, canvas, style, the frame's commit) per frame.
+  await cdp.send('Performance.enable');
+  const taskSeconds = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const sampleFrames = async () => {
     await page.evaluate(() => (window.__frameMs = []));
+    const t0 = await taskSeconds();
     await page.waitForFunction((n) => window.__frameMs.length >= n, SAMPLE_FRAMES, { timeout: 120_000 });
-    return stats(await page.evaluate(() => window.__frameMs));
+    const t1 = await taskSeconds();
+    const times = await page.evaluate(() => window.__frameMs);
+    return { ...stats(times), task: ((t1 - t0) * 1000) / times.length };
   };
   const frame = await sampleFrames();
-  row(`main-thread time per frame, tick + paint, ${levelName} (mean; median ${ms(frame.median)}, p95 ${ms(frame.p95)})`,
+  row(`frame callback, tick + paint, ${levelName} (mean; median ${ms(frame.median)}, p95 ${ms(frame.p95)})`,
     ms(frame.mean), '< 2 ms', frame.mean < 2);
+  row(`main thread's whole work per frame, ${levelName} (TaskDuration / frames)`, ms(frame.task), '< 2 ms',
+    frame.task < 2);
 
   const timeTicks = await page.evaluate(() => typeof window.tivorra.timeTicks === 'function');
   if (timeTicks) {
@@ -153,8 +165,10 @@ try {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const slow = await sampleFrames();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  row(`main-thread time per frame at 4x CPU throttling (mean; median ${ms(slow.median)}, p95 ${ms(slow.p95)})`,
+  row(`frame callback at 4x CPU throttling (mean; median ${ms(slow.median)}, p95 ${ms(slow.p95)})`,
     ms(slow.mean), 'fits a 16.7 ms frame', slow.p95 < 16.7);
+  row('main thread\'s whole work per frame at 4x CPU throttling', ms(slow.task), 'fits a 16.7 ms frame',
+    slow.task < 16.7);
 
   // Read and hidden in one evaluate, so that no frame comes in between.
   const before = await page.evaluate(() => {
