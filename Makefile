@@ -1,5 +1,5 @@
 # One-command set-up on a fresh Debian 12 machine.
-#   make test   install what is missing, build, run every test (plain and sanitized)
+#   make test   install what is missing, build, run every test (plain, sanitized, in a browser)
 #   make play   run the game
 #   make bench  run the benchmarks
 #   make screens  screenshots of every screen into docs/screens/
@@ -72,7 +72,7 @@ test-release: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTIVORRA_WERROR=OFF -DTIVORRA_TESTS=OFF -DTIVORRA_BENCH=OFF
 	cmake --build $(RELEASE) -j$(JOBS)
 
-test: test-plain test-asan test-release
+test: test-plain test-asan test-release test-web
 
 # The desktop window where there is a display; without one, the game runs
 # headless from start-up for 10 seconds of game time instead.
@@ -112,6 +112,7 @@ soak: build
 # The browser tests, the web bench and the phone screenshots serve the built
 # site (build-web/site) on localhost and drive the system's Chromium.
 test-web: web
+	node --test tests/web/finish-site.test.mjs
 	npx playwright test -c tests/web/playwright.config.mjs
 
 bench-web: web
@@ -120,8 +121,9 @@ bench-web: web
 web-screens: web
 	node tests/web/screens.mjs build-web/site docs/screens
 
-# The browser site into build-web/site/ (sizes printed at the end).
-web: deps
+# The browser site into build-web/site/ (sizes printed at the end); the
+# native build draws its icons.
+web: build
 	platform/web/build.sh build-web
 
 # The site served on this machine.

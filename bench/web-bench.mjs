@@ -5,7 +5,8 @@
 // Figures: the busiest level's tick alone, main-thread time per frame (tick
 // and paint) in that level, the same at 4x CPU throttling, the first frame
 // from navigation with a warm cache, wasm memory, frames while hidden, and
-// the site's weight raw and brotli-compressed.
+// the site's weight raw and brotli-compressed. DPR=1 measures at one device
+// pixel per CSS pixel instead of the phone's 2.625.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from '@playwright/test';
@@ -22,6 +23,7 @@ if (!site) {
 const BUSIEST = 30; // the level with the most blocks and stars in play
 const LEVEL_FIRST = 6; // scene index of level 1
 const SAMPLE_FRAMES = Number(process.env.FRAMES ?? 300);
+const device = { ...phone, deviceScaleFactor: Number(process.env.DPR ?? phone.deviceScaleFactor) };
 
 // Times every animation frame callback on the main thread: the page's frame
 // function ticks the game and paints in it.
@@ -39,7 +41,7 @@ function timeFrames() {
 const stats = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   const q = (p) => s[Math.min(s.length - 1, Math.floor(p * s.length))];
-  return { median: q(0.5), p95: q(0.95), n: s.length };
+  return { median: q(0.5), p95: q(0.95), mean: s.reduce((t, v) => t + v, 0) / s.length, n: s.length };
 };
 const ms = (v) => `${v.toFixed(3)} ms`;
 
@@ -92,34 +94,37 @@ const browser = await chromium.launch(launchOptions());
 const rows = [];
 const row = (what, figure, target, ok) => rows.push({ what, figure, target, ok });
 try {
-  const context = await browser.newContext({ ...phone, baseURL: url });
-  await context.addInitScript(pageControls);
-  await context.addInitScript(recordTexts);
-  await context.addInitScript(timeFrames);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
+  const context = await browser.newContext({ ...device, baseURL: url });
+  const warm = await context.newPage();
 
   // Warm the cache: one visit installs the service worker and fills its cache.
-  await page.goto('./');
-  await page.evaluate(() => window.tivorra.ready);
-  await page.evaluate(() => navigator.serviceWorker?.ready);
-  await page.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
+  await warm.goto('./');
+  await warm.evaluate(() => window.tivorra.ready);
+  await warm.evaluate(() => navigator.serviceWorker?.ready);
+  await warm.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
   const firsts = [];
   for (let i = 0; i < 7; ++i) {
-    await page.reload();
-    firsts.push(await page.evaluate(() => window.tivorra.ready.then(() => performance.now())));
+    await warm.reload();
+    firsts.push(await warm.evaluate(() => window.tivorra.ready.then(() => performance.now())));
   }
-  const first = stats(firsts).median;
-  row('first frame from navigation, warm cache (median of 7)', ms(first), '< 300 ms', first < 300);
+  const first = stats(firsts);
+  row(`first frame from navigation, warm cache (median of 7; best ${ms(Math.min(...firsts))})`, ms(first.median),
+    '< 300 ms', first.median < 300);
 
-  // The busiest level, reached as a player would, through Play.
-  await page.evaluate(
-    ({ index, open }) => {
-      const s = JSON.parse(localStorage.getItem('tivorra') ?? '{}');
-      localStorage.setItem('tivorra', JSON.stringify({ ...s, orvo_level: index, orvo_level_open: open }));
-    },
-    { index: LEVEL_FIRST + BUSIEST - 1, open: BUSIEST });
-  await page.reload();
+  // The busiest level, reached as a player would, through Play, from a store
+  // that has it as the current level (written before the page's script runs).
+  await context.close();
+  const busy = await browser.newContext({ ...device, baseURL: url, serviceWorkers: 'block' });
+  await busy.addInitScript(pageControls);
+  await busy.addInitScript(recordTexts);
+  await busy.addInitScript(timeFrames);
+  await busy.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)), {
+    tivorra_started: 1, orvo_version: 25, orvo_level_first: LEVEL_FIRST, orvo_level: LEVEL_FIRST + BUSIEST - 1,
+    orvo_level_open: BUSIEST, orvo_sound: 1, orvo_color_on: 2, orvo_blackout: 1,
+  });
+  const page = await busy.newPage();
+  const cdp = await busy.newCDPSession(page);
+  await page.goto('./');
   await page.evaluate(() => window.tivorra.ready);
   await page.waitForTimeout(2500); // the menu's opening zoom
   const play = await page.evaluate(() => (window.__texts ?? []).find((t) => t.text === 'Play'));
@@ -128,14 +133,24 @@ try {
   const levelName = await page.evaluate(() => window.tivorra.scene().name);
   await page.waitForTimeout(2000); // the level's title, then play
 
+  // The frame callbacks' own time, and all the main thread's work (Chromium's
+  // TaskDuration: script, canvas, style, the frame's commit) per frame.
+  await cdp.send('Performance.enable');
+  const taskSeconds = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const sampleFrames = async () => {
     await page.evaluate(() => (window.__frameMs = []));
+    const t0 = await taskSeconds();
     await page.waitForFunction((n) => window.__frameMs.length >= n, SAMPLE_FRAMES, { timeout: 120_000 });
-    return stats(await page.evaluate(() => window.__frameMs));
+    const t1 = await taskSeconds();
+    const times = await page.evaluate(() => window.__frameMs);
+    return { ...stats(times), task: ((t1 - t0) * 1000) / times.length };
   };
   const frame = await sampleFrames();
-  row(`main-thread time per frame, tick + paint, ${levelName} (median; p95 ${ms(frame.p95)})`, ms(frame.median),
-    '< 2 ms', frame.median < 2);
+  row(`frame callback, tick + paint, ${levelName} (mean; median ${ms(frame.median)}, p95 ${ms(frame.p95)})`,
+    ms(frame.mean), '< 2 ms', frame.mean < 2);
+  row(`main thread's whole work per frame, ${levelName} (TaskDuration / frames)`, ms(frame.task), '< 2 ms',
+    frame.task < 2);
 
   const timeTicks = await page.evaluate(() => typeof window.tivorra.timeTicks === 'function');
   if (timeTicks) {
@@ -150,11 +165,16 @@ try {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const slow = await sampleFrames();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  row(`main-thread time per frame at 4x CPU throttling (median; p95 ${ms(slow.p95)})`, ms(slow.median),
-    'fits a 16.7 ms frame', slow.p95 < 16.7);
+  row(`frame callback at 4x CPU throttling (mean; median ${ms(slow.median)}, p95 ${ms(slow.p95)})`,
+    ms(slow.mean), 'fits a 16.7 ms frame', slow.p95 < 16.7);
+  row('main thread\'s whole work per frame at 4x CPU throttling', ms(slow.task), 'fits a 16.7 ms frame',
+    slow.task < 16.7);
 
-  const before = await page.evaluate(() => ({ paints: window.tivorra.frames, ticks: window.tivorra.ticks }));
-  await page.evaluate(() => window.__setHidden(true));
+  // Read and hidden in one evaluate, so that no frame comes in between.
+  const before = await page.evaluate(() => {
+    window.__setHidden(true);
+    return { paints: window.tivorra.frames, ticks: window.tivorra.ticks };
+  });
   await page.waitForTimeout(2000);
   const after = await page.evaluate(() => ({ paints: window.tivorra.frames, ticks: window.tivorra.ticks }));
   await page.evaluate(() => window.__setHidden(false));
@@ -167,7 +187,7 @@ try {
   const memBytes = live ?? (mem ? mem.initial * 65536 : NaN);
   row('wasm memory' + (mem ? ` (module: ${mb(mem.initial)} MB initial, ${mem.max === null ? 'no maximum' : mb(mem.max) + ' MB max'})` : ''),
     `${(memBytes / 2 ** 20).toFixed(1)} MB`, '<= 16 MB', memBytes <= 16 * 2 ** 20 && (mem?.max ?? Infinity) <= 256);
-  await context.close();
+  await busy.close();
 } finally {
   await browser.close();
   server.close();

@@ -11,6 +11,9 @@ JOBS=${JOBS:-6}
 SITE=$OUT/site
 OBJ=$OUT/obj
 mkdir -p "$SITE" "$OBJ" "$OUT/include"
+OUT=$(cd "$OUT" && pwd)
+SITE=$OUT/site
+OBJ=$OUT/obj
 
 # Debian's emscripten ships its system libraries (LTO ones included) prebuilt
 # in a frozen cache under /usr/share/emscripten/cache, so nothing is built
@@ -22,21 +25,23 @@ ln -sfn /usr/include/nlohmann "$OUT/include/nlohmann"
 # The packer runs on the build machine.
 c++ -std=c++20 -O2 -I"$ROOT" "$ROOT/platform/web/pack/main.cpp" "$ROOT/platform/web/DataPack.cpp" -o "$OUT/tivorra-pack"
 
-CXXFLAGS="-std=c++20 -Oz -flto -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO_IO"
-SOURCES=$(cd "$ROOT" && ls engine/*.cpp startup/*.cpp input/*.cpp level/*.cpp menus/*.cpp labels/*.cpp \
+CXXFLAGS="-std=c++20 -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO_IO"
+COLD="-Oz -flto"
+SOURCES=$(cd "$ROOT" && ls engine/*.cpp app/*.cpp startup/*.cpp input/*.cpp level/*.cpp menus/*.cpp labels/*.cpp \
     platform/common/Shapes.cpp platform/common/Synth.cpp platform/web/*.cpp)
-# The tick and its contacts run every frame: those are built for speed.
+# The tick and its contacts run every frame: built for speed, and outside LTO,
+# whose link-time code generation would bring it back to -Oz.
 HOT="engine/Runtime.cpp engine/ContactPhase.cpp"
 # A change of flags rebuilds everything; otherwise only sources that changed
 # or whose headers did (em++ writes each object's dependencies beside it).
-if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$CXXFLAGS $HOT" ]; then
+if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$CXXFLAGS $COLD $HOT" ]; then
     rm -f "$OBJ"/*.o
-    echo "$CXXFLAGS $HOT" >"$OBJ/flags"
+    echo "$CXXFLAGS $COLD $HOT" >"$OBJ/flags"
 fi
 for src in $SOURCES; do
     o="$OBJ/$(echo "$src" | tr / _).o"
-    opt="-Oz"
-    case " $HOT " in *" $src "*) opt="-O2" ;; esac
+    opt=cold
+    case " $HOT " in *" $src "*) opt=hot ;; esac
     stale=0
     if [ ! -f "$o" ] || [ ! -f "$o.d" ]; then
         stale=1
@@ -51,13 +56,27 @@ for src in $SOURCES; do
     if [ $stale = 1 ]; then
         echo "$src $o $opt"
     fi
-done | xargs -r -P "$JOBS" -L 1 sh -c 'em++ '"$CXXFLAGS"' $2 -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
+done | xargs -r -P "$JOBS" -L 1 sh -c 'if [ $2 = hot ]; then o=-O2; else o="'"$COLD"'"; fi; em++ '"$CXXFLAGS"' $o -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
 
 OBJS=$(for src in $SOURCES; do echo "$OBJ/$(echo "$src" | tr / _).o"; done)
 EXPORTS=tv_alloc,tv_free,tv_store_set,tv_start,tv_frame,tv_ticks,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json
+relink=0
+for o in $OBJS "$0"; do
+    if [ ! -f "$SITE/tivorra.wasm" ] || [ "$o" -nt "$SITE/tivorra.wasm" ]; then
+        relink=1
+        break
+    fi
+done
+if [ $relink = 1 ]; then
+# Undefined symbols are allowed: the js_* functions of JsImports.h are the
+# page's imports; a real gap fails at load with a LinkError naming it.
 em++ -Oz -flto -fwasm-exceptions $OBJS -o "$SITE/tivorra.wasm" --no-entry \
     -sSTANDALONE_WASM -sFILESYSTEM=0 -sMALLOC=emmalloc -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=0 \
     -sTOTAL_STACK=256KB -sEXPORTED_FUNCTIONS=$(echo ",$EXPORTS" | sed 's/,/,_/g; s/^,//') -sERROR_ON_UNDEFINED_SYMBOLS=0 -sWARN_ON_UNDEFINED_SYMBOLS=0
+# Binaryen's size passes once more, to a fixed point (about 1 KB brotli).
+wasm-opt --enable-exception-handling --enable-bulk-memory --enable-sign-ext --enable-mutable-globals -Oz --converge \
+    "$SITE/tivorra.wasm" -o "$SITE/tivorra.wasm"
+fi
 
 "$OUT/tivorra-pack" "$ROOT/scenes" "$SITE/tivorra.data"
 cp "$ROOT/platform/web/index.html" "$ROOT/platform/web/tivorra.js" "$SITE/"

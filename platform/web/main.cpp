@@ -88,7 +88,9 @@ TIVORRA_EXPORT int tv_frame(float dt, int force)
 {
     Game& g = game();
     if (!g.runtime) {
-        return -1;
+        // No game to run (the data was unusable): the page still paints its
+        // background once, so it is not left blank and waiting.
+        return force != 0 ? 0 : -1;
     }
     g.platform->beginTick(dt);
     g.runtime->tick();

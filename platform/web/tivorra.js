@@ -239,13 +239,25 @@
     // ---- paint
     let font = '';
     const rgba = (f, i) => 'rgba(' + f[i] + ',' + f[i + 1] + ',' + f[i + 2] + ',' + f[i + 3] / 255 + ')';
+    // Does the farthest item, an opaque upright rectangle or gradient, fill
+    // the whole canvas? Then clearing first is a wasted full-canvas fill.
+    function covers(f, n) {
+        const kind = f[0];
+        if (n < 13 || (kind !== 0 && kind !== 6) || f[4] !== 255 || f[6] !== 0 || f[7] !== 0) return false;
+        if (kind === 6 && (n < 17 || f[16] !== 255)) return false;
+        const hw = Math.abs(f[5] * f[11]) / 2;
+        const hh = Math.abs(f[8] * f[12]) / 2;
+        return f[9] - hw <= 0 && f[9] + hw >= width && f[10] - hh <= 0 && f[10] + hh >= height;
+    }
     function paint(n) {
         const base = ex.tv_buffer();
         const f = new Float32Array(memory.buffer, base, n);
         const b = bytes();
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.fillStyle = BACKGROUND;
-        ctx.fillRect(0, 0, width, height);
+        if (!covers(f, n)) {
+            ctx.setTransform(1, 0, 0, 1, 0, 0);
+            ctx.fillStyle = BACKGROUND;
+            ctx.fillRect(0, 0, width, height);
+        }
         let i = 0;
         while (i < n) {
             const kind = f[i];

@@ -30,33 +30,29 @@ export function pageControls() {
 }
 
 // Records every text painted on a 2D canvas with its centre in page (CSS)
-// pixels. A paint runs in one task, so the texts drawn in one task make up
-// one picture; window.__texts holds the last picture that had any text.
+// pixels. The hook's paint count moves once a paint is done, so the texts
+// drawn under one count make up one picture; window.__texts holds the latest.
 export function recordTexts() {
   const proto = CanvasRenderingContext2D.prototype;
-  let current = null;
+  let picture = -1;
   for (const name of ['fillText', 'strokeText']) {
     const draw = proto[name];
     proto[name] = function (text, x, y, ...rest) {
       try {
-        if (!current) {
-          current = [];
-          const picture = current;
-          queueMicrotask(() => {
-            window.__texts = picture;
-            current = null;
-          });
+        const count = window.tivorra?.frames ?? 0;
+        if (count !== picture) {
+          picture = count;
+          window.__texts = [];
         }
         const m = this.measureText(text);
         const shift = { center: 0, left: 0.5, start: 0.5, right: -0.5, end: -0.5 }[this.textAlign] ?? 0;
         const cx = x + shift * m.width;
-        const cy = y + (m.actualBoundingBoxDescent - m.actualBoundingBoxAscent) / 2 +
-          (this.textBaseline === 'middle' ? 0 : 0);
+        const cy = y + (m.actualBoundingBoxDescent - m.actualBoundingBoxAscent) / 2;
         const p = this.getTransform().transformPoint(new DOMPoint(cx, cy));
         const box = this.canvas.getBoundingClientRect?.();
         const sx = box ? box.width / this.canvas.width : 1;
         const sy = box ? box.height / this.canvas.height : 1;
-        current.push({ text: String(text), x: (box?.left ?? 0) + p.x * sx, y: (box?.top ?? 0) + p.y * sy });
+        window.__texts.push({ text: String(text), x: (box?.left ?? 0) + p.x * sx, y: (box?.top ?? 0) + p.y * sy });
       } catch {}
       return draw.call(this, text, x, y, ...rest);
     };

@@ -30,7 +30,7 @@ test('touch: a tap on Play enters level 1, drags win it, and the win is kept ove
   expect(problems).toEqual([]);
 });
 
-test('Back pauses a level, and at the main menu it leaves the page', async ({ page }) => {
+test('Back (history or Escape) pauses a level, and at the main menu it leaves the page', async ({ page }) => {
   await page.goto('about:blank');
   await toLevel1(page);
   await frames(page, 90);
@@ -38,6 +38,13 @@ test('Back pauses a level, and at the main menu it leaves the page', async ({ pa
   await page.goBack();
   await frames(page, 60);
   expect(await scene(page)).toBe('Level_1');
+  expect(await shows(page, 'CONTINUE')).toBe(true);
+  // Resumed (after its countdown), the level pauses again on a keyboard's Escape.
+  await tapText(page, 'CONTINUE');
+  await frames(page, 240);
+  expect(await shows(page, 'CONTINUE')).toBe(false);
+  await page.keyboard.press('Escape');
+  await frames(page, 60);
   expect(await shows(page, 'CONTINUE')).toBe(true);
   // MENU on the pause overlay, then Back at the main menu leaves.
   await tapText(page, 'MENU');
@@ -203,7 +210,8 @@ test.describe('a broken scene', () => {
     cpSync(join(repo, 'scenes'), join(dir, 'scenes'), { recursive: true });
     const file = join(dir, 'scenes', 'menu_settings.json');
     writeFileSync(file, readFileSync(file, 'utf8').replace('"color": "#111a2b"', '"color": "#11zz2b"'));
-    const packer = process.env.TIVORRA_PACK ?? join(repo, 'build-web', 'tivorra-pack');
+    // The packer the site was built with sits beside the site.
+    const packer = process.env.TIVORRA_PACK ?? join(siteDir, '..', 'tivorra-pack');
     execFileSync(packer, [join(dir, 'scenes'), join(dir, 'tivorra.data')]);
     pack = readFileSync(join(dir, 'tivorra.data'));
     rmSync(dir, { recursive: true, force: true });

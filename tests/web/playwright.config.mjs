@@ -11,7 +11,7 @@ export default defineConfig({
   fullyParallel: true,
   workers: 3,
   forbidOnly: !!process.env.CI,
-  reporter: [['list']],
+  reporter: [['list'], ['./summary-reporter.mjs']],
   outputDir: '../../build-web/test-results',
   use: {
     ...phone,

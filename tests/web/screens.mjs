@@ -48,7 +48,7 @@ try {
 
   page = await fresh();
   await toLevel1(page);
-  await frames(page, 150);
+  await frames(page, 260); // past the level's title, into play
   await shoot(page, 'level');
   await page.goBack();
   await frames(page, 60);

@@ -86,6 +86,8 @@ function predict(t, px, y, x, stride, bpp) {
 
 // Returns the PNG unchanged unless it is 8-bit RGB or RGBA, not interlaced.
 export function repackPng(png) {
+  const SIGNATURE = '89504e470d0a1a0a';
+  if (png.length < 45 || png.subarray(0, 8).toString('hex') !== SIGNATURE) return png;
   const ihdr = png.subarray(16, 29);
   const [width, height] = [ihdr.readUInt32BE(0), ihdr.readUInt32BE(4)];
   const bpp = { 2: 3, 6: 4 }[ihdr[9]];

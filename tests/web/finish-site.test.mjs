@@ -1,0 +1,104 @@
+// finish-site.mjs on a small made-up site: the worker's cache list and
+// version, and the icons' repacking (node --test, run by make test-web).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { repackPng } from '../../platform/web/pwa/finish-site.mjs';
+
+const script = fileURLToPath(new URL('../../platform/web/pwa/finish-site.mjs', import.meta.url));
+const iconTool = process.env.TIVORRA_ICON ?? fileURLToPath(new URL('../../build/tools/tivorra-icon', import.meta.url));
+
+function site(files) {
+  const dir = mkdtempSync(join(tmpdir(), 'tivorra-site-'));
+  for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text);
+  return dir;
+}
+const finish = (dir) => execFileSync('node', [script, dir, '--icon-tool', iconTool], { encoding: 'utf8' });
+const worker = (dir) => readFileSync(join(dir, 'sw.js'), 'utf8');
+const cacheName = (dir) => /const CACHE = '([^']+)'/.exec(worker(dir))[1];
+const cacheList = (dir) => JSON.parse(/const FILES = (\[.*\]);/.exec(worker(dir))[1]);
+
+test('the worker caches every file but itself, under a name that changes with any file', () => {
+  const page = '<!doctype html><meta name="theme-color" content="#123456"><style>body{background:#fedcba}</style>';
+  const a = site({ 'index.html': page, 'tivorra.wasm': 'one' });
+  const b = site({ 'index.html': page, 'tivorra.wasm': 'two' });
+  const c = site({ 'index.html': page, 'tivorra.wasm': 'one' });
+  try {
+    const out = finish(a);
+    finish(b);
+    finish(c);
+    assert.match(out, /total .*brotli/);
+    assert.deepEqual(cacheList(a), ['./', 'index.html', 'manifest.webmanifest', 'tivorra-192.png', 'tivorra-512.png', 'tivorra.wasm']);
+    assert.notEqual(cacheName(a), cacheName(b));
+    assert.equal(cacheName(a), cacheName(c));
+    // Run again over its own output, the same site gives the same worker.
+    const before = worker(a);
+    finish(a);
+    assert.equal(worker(a), before);
+    const manifest = JSON.parse(readFileSync(join(a, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(manifest.theme_color, '#123456');
+    assert.equal(manifest.background_color, '#fedcba');
+    assert.deepEqual(manifest.icons.map((i) => `${i.sizes} ${i.purpose ?? 'any'}`),
+      ['192x192 any', '512x512 any', '192x192 maskable', '512x512 maskable']);
+  } finally {
+    for (const d of [a, b, c]) rmSync(d, { recursive: true, force: true });
+  }
+});
+
+test('a folder with no page is refused in one line', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tivorra-site-'));
+  try {
+    assert.throws(() => execFileSync('node', [script, dir], { stdio: 'pipe' }), (e) =>
+      /finish-site: .*no index\.html/.test(String(e.stderr)));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The pixels of an 8-bit RGB PNG, for comparing a repack with its source.
+function pixels(png) {
+  const width = png.readUInt32BE(16);
+  const height = png.readUInt32BE(20);
+  const idat = [];
+  for (let p = 8; p < png.length; ) {
+    const len = png.readUInt32BE(p);
+    if (png.toString('latin1', p + 4, p + 8) === 'IDAT') idat.push(png.subarray(p + 8, p + 8 + len));
+    p += 12 + len;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * 3;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const t = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= 3 ? out[y * stride + x - 3] : 0;
+      const b = y ? out[(y - 1) * stride + x] : 0;
+      const c = x >= 3 && y ? out[(y - 1) * stride + x - 3] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const pred = [0, a, b, (a + b) >> 1, paeth][t];
+      out[y * stride + x] = (raw[y * (stride + 1) + 1 + x] + pred) & 255;
+    }
+  }
+  return out;
+}
+
+test('the icons are repacked smaller with the same pixels', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tivorra-icon-'));
+  try {
+    execFileSync(iconTool, ['--out', dir, '--size', '192']);
+    const source = readFileSync(join(dir, 'tivorra-192.png'));
+    const packed = repackPng(source);
+    assert.ok(packed.length < source.length);
+    assert.deepEqual(pixels(packed), pixels(source));
+    for (const odd of ['', 'short', 'not a png at all, but long enough to be read as one'])
+      assert.equal(repackPng(Buffer.from(odd)).toString(), odd);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
