@@ -11,7 +11,7 @@ void checkRange(double d, double lo, double hi)
     if (d < lo || d > hi) {
         // Trim the printed bounds so a message reads "1 to 3", not "1.000000".
         auto show = [](double x) {
-            nlohmann::json j = x;
+            nlohmann::ordered_json j = x;
             if (x == std::floor(x) && std::fabs(x) < 1e15) {
                 j = static_cast<long long>(x);
             }
@@ -23,7 +23,7 @@ void checkRange(double d, double lo, double hi)
 
 } // namespace
 
-void checkFieldValue(const nlohmann::json& v, int& out, double lo, double hi)
+void checkFieldValue(const nlohmann::ordered_json& v, int& out, double lo, double hi)
 {
     if (!v.is_number_integer()) {
         throw FieldError("expected a whole number, got " + v.dump());
@@ -36,7 +36,7 @@ void checkFieldValue(const nlohmann::json& v, int& out, double lo, double hi)
     out = static_cast<int>(n);
 }
 
-void checkFieldValue(const nlohmann::json& v, float& out, double lo, double hi)
+void checkFieldValue(const nlohmann::ordered_json& v, float& out, double lo, double hi)
 {
     if (!v.is_number()) {
         throw FieldError("expected a number, got " + v.dump());
@@ -49,7 +49,7 @@ void checkFieldValue(const nlohmann::json& v, float& out, double lo, double hi)
     out = static_cast<float>(d);
 }
 
-void checkFieldValue(const nlohmann::json& v, bool& out, double, double)
+void checkFieldValue(const nlohmann::ordered_json& v, bool& out, double, double)
 {
     if (!v.is_boolean()) {
         throw FieldError("expected true or false, got " + v.dump());
@@ -57,7 +57,7 @@ void checkFieldValue(const nlohmann::json& v, bool& out, double, double)
     out = v.get<bool>();
 }
 
-void checkFieldValue(const nlohmann::json& v, std::string& out, double, double)
+void checkFieldValue(const nlohmann::ordered_json& v, std::string& out, double, double)
 {
     if (!v.is_string()) {
         throw FieldError("expected a string, got " + v.dump());
@@ -81,13 +81,13 @@ const Registry::SceneConverter* Registry::findSceneFormat(const std::string& fil
     return it == formats_.end() ? nullptr : &it->second;
 }
 
-std::optional<nlohmann::json> Registry::readStatic(const std::string& name) const
+std::optional<nlohmann::ordered_json> Registry::readStatic(const std::string& name) const
 {
     auto it = statics_.find(name);
     if (it == statics_.end()) {
         return std::nullopt;
     }
-    return std::visit([](auto* p) { return nlohmann::json(*p); }, it->second);
+    return std::visit([](auto* p) { return nlohmann::ordered_json(*p); }, it->second);
 }
 
 } // namespace engine

@@ -26,8 +26,8 @@ struct FieldError : std::runtime_error {
 };
 
 struct FieldInfo {
-    std::function<void(Behaviour&, const nlohmann::json&)> set;
-    std::function<nlohmann::json(const Behaviour&)> get;
+    std::function<void(Behaviour&, const nlohmann::ordered_json&)> set;
+    std::function<nlohmann::ordered_json(const Behaviour&)> get;
 };
 
 struct ClassInfo {
@@ -35,10 +35,10 @@ struct ClassInfo {
     std::map<std::string, FieldInfo> fields;
 };
 
-void checkFieldValue(const nlohmann::json& v, int& out, double lo, double hi);
-void checkFieldValue(const nlohmann::json& v, float& out, double lo, double hi);
-void checkFieldValue(const nlohmann::json& v, bool& out, double lo, double hi);
-void checkFieldValue(const nlohmann::json& v, std::string& out, double lo, double hi);
+void checkFieldValue(const nlohmann::ordered_json& v, int& out, double lo, double hi);
+void checkFieldValue(const nlohmann::ordered_json& v, float& out, double lo, double hi);
+void checkFieldValue(const nlohmann::ordered_json& v, bool& out, double lo, double hi);
+void checkFieldValue(const nlohmann::ordered_json& v, std::string& out, double lo, double hi);
 
 class Registry {
 public:
@@ -52,10 +52,10 @@ public:
                             double hi = std::numeric_limits<double>::max())
         {
             info_.fields[name] = FieldInfo{
-                [member, lo, hi](Behaviour& b, const nlohmann::json& v) {
+                [member, lo, hi](Behaviour& b, const nlohmann::ordered_json& v) {
                     checkFieldValue(v, static_cast<T&>(b).*member, lo, hi);
                 },
-                [member](const Behaviour& b) { return nlohmann::json(static_cast<const T&>(b).*member); }};
+                [member](const Behaviour& b) { return nlohmann::ordered_json(static_cast<const T&>(b).*member); }};
             return *this;
         }
 
@@ -83,7 +83,7 @@ public:
     using StaticRef = std::variant<int*, float*, bool*>;
     void addStatic(const std::string& name, StaticRef ref) { statics_[name] = ref; }
     // The value of a named static as JSON, or nullopt for an unknown name.
-    std::optional<nlohmann::json> readStatic(const std::string& name) const;
+    std::optional<nlohmann::ordered_json> readStatic(const std::string& name) const;
     const std::map<std::string, StaticRef>& statics() const { return statics_; }
 
 private:

@@ -585,7 +585,7 @@ void buildObject(const BuildContext& ctx, const Json& descIn, Object* parent, co
                         throw FieldFault{it.key() + "." + f.key(), "unknown field"};
                     }
                     try {
-                        fi->second.set(*b, nlohmann::json::parse(f.value().dump()));
+                        fi->second.set(*b, f.value());
                     } catch (const FieldError& e) {
                         throw FieldFault{it.key() + "." + f.key(), e.what()};
                     } catch (const nlohmann::json::exception& e) {

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void checkFieldValue(const nlohmann::json& v, Vec3& out, double lo, double hi)
+void checkFieldValue(const nlohmann::ordered_json& v, Vec3& out, double lo, double hi)
 {
     if (!v.is_array() || v.size() < 2 || v.size() > 3) {
         throw FieldError("expected [x, y] or [x, y, z], got " + v.dump());
@@ -16,9 +16,9 @@ void checkFieldValue(const nlohmann::json& v, Vec3& out, double lo, double hi)
     out = Vec3{parts[0], parts[1], parts[2]};
 }
 
-void to_json(nlohmann::json& j, const Vec3& v)
+void to_json(nlohmann::ordered_json& j, const Vec3& v)
 {
-    j = nlohmann::json::array({v.x, v.y, v.z});
+    j = nlohmann::ordered_json::array({v.x, v.y, v.z});
 }
 
 } // namespace engine

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-void checkFieldValue(const nlohmann::json& v, Vec3& out, double lo, double hi);
-void to_json(nlohmann::json& j, const Vec3& v);
+void checkFieldValue(const nlohmann::ordered_json& v, Vec3& out, double lo, double hi);
+void to_json(nlohmann::ordered_json& j, const Vec3& v);
 
 } // namespace engine

@@ -14,13 +14,13 @@ bool startsWith(std::string_view s, std::string_view prefix)
 }
 
 // Takes one entry of the file, or keeps the default and says why.
-void take(const nlohmann::json& j, const char* key, std::string& out, engine::Platform& platform)
+void take(const nlohmann::ordered_json& j, const char* key, std::string& out, engine::Platform& platform)
 {
     if (!j.contains(key)) {
         platform.log(std::string("links: ") + kFile + " has no \"" + key + "\"; using " + out);
         return;
     }
-    const nlohmann::json& v = j[key];
+    const nlohmann::ordered_json& v = j[key];
     if (!v.is_string() || !isSafeLink(v.get<std::string>())) {
         platform.log(std::string("links: ") + kFile + ": \"" + key + "\" is not a safe link; using " + out);
         return;
@@ -69,7 +69,7 @@ GameLinks readLinks(engine::Platform& platform)
         platform.log(std::string("links: ") + kFile + " is missing; using the default links");
         return links;
     }
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (!j.is_object()) {
         platform.log(std::string("links: ") + kFile + " is not a JSON object; using the default links");
         return links;
