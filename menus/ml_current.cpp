@@ -1,6 +1,5 @@
 #include "menus/ml_current.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/Runtime.h"
@@ -11,7 +10,6 @@ void ml_current::onStart()
 {
     const engine::Store& s = store();
     current = s.get(keys::level) - s.get(keys::levelFirst) + 1;
-    seconds = 0.0f;
     object().setPosition({kAway, 0.0f, object().position().z});
 }
 
@@ -25,8 +23,7 @@ void ml_current::onUpdate()
         return;
     }
     const engine::Vec3 p = cell->position();
+    // The rim holds still: a level grid that does not change is not
+    // repainted, so the mark costs nothing once the grid has settled.
     object().setPosition({p.x, p.y, p.z + kBehindFace});
-    seconds += time().unscaledDelta;
-    const float s = 1.0f + kBreath * 0.5f * (1.0f - std::cos(6.2831853f * seconds / kBreathSeconds));
-    object().setLocalScale({s, s});
 }

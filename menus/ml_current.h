@@ -1,5 +1,5 @@
 // The level select's mark of the current level, the one Play would start: a
-// coloured rim around that cell that breathes gently, apart from the looks of
+// coloured rim around that cell, apart from the looks of
 // the finished and locked cells. It finds the cell the grid made for that
 // level and follows it; with no such cell (the game finished) it stays away.
 #pragma once
@@ -14,11 +14,8 @@ public:
     int level() const { return current; } // the level number marked, 0 for none
 
 private:
-    static constexpr float kBreathSeconds = 1.6f;
-    static constexpr float kBreath = 0.05f;    // the rim's swell at its widest
     static constexpr float kBehindFace = 0.3f; // behind the cell's face, before its shadow
     static constexpr float kAway = 1000.0f;
 
     int current = 0;
-    float seconds = 0.0f;
 };
