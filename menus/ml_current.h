@@ -1,7 +1,7 @@
 // The level select's mark of the current level, the one Play would start: a
-// coloured rim around that cell, apart from the looks of
-// the finished and locked cells. It finds the cell the grid made for that
-// level and follows it; with no such cell (the game finished) it stays away.
+// coloured rim around that cell, apart from the looks of the finished and
+// locked cells. It finds the cell the grid made for that level and follows
+// it; with no such cell (the game finished) it stays away.
 #pragma once
 
 #include "engine/Behaviour.h"
