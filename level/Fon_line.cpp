@@ -69,7 +69,10 @@ void Fon_line::onUpdate()
         camy = kCamFloor;
     }
     // A top at 0 gives an infinite ratio (the tint), a negative one a negative ratio (the scene colour).
-    if (store().get(keys::colorOn) == 2) {
+    // One store read per frame: a lookup by key string is not free, and
+    // every background line does this.
+    const int colorOn = store().get(keys::colorOn);
+    if (colorOn == 2) {
         kl = camy / cmax;
         if (kl > 1.0f) {
             kl = 1.0f;
@@ -83,7 +86,7 @@ void Fon_line::onUpdate()
     coloro = blend(colori, colorl, kl);
     coloro.a = 1.0f;
     // Grey mode never writes the material: the line keeps its scene colour.
-    if (store().get(keys::colorOn) >= 1) {
+    if (colorOn >= 1) {
         object().drawable().color = coloro;
     }
 }
