@@ -25,10 +25,4 @@ Vec2 View::worldToScreen(Vec2 world) const
     return {u * screen.x, v * screen.y};
 }
 
-bool View::touches(Vec2 c, Vec2 half) const
-{
-    return std::fabs(c.x - center.x) <= half.x + halfWidth()
-        && std::fabs(c.y - center.y) <= half.y + halfHeight;
-}
-
 } // namespace engine

@@ -3,6 +3,8 @@
 // Screen pixels have their origin at the top-left with y growing down.
 #pragma once
 
+#include <cmath>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -16,8 +18,12 @@ struct View {
     float halfWidth() const { return halfHeight * aspect(); }
     Vec2 screenToWorld(Vec2 px) const;
     Vec2 worldToScreen(Vec2 world) const;
-    // Does a world-space box (centre, half extents) touch the view?
-    bool touches(Vec2 c, Vec2 half) const;
+    // Does a world-space box (centre, half extents) touch the view? Inline:
+    // the visibility phase asks it for every drawable in every tick.
+    bool touches(Vec2 c, Vec2 half) const
+    {
+        return std::fabs(c.x - center.x) <= half.x + halfWidth() && std::fabs(c.y - center.y) <= half.y + halfHeight;
+    }
 };
 
 } // namespace engine

@@ -128,7 +128,9 @@ bool ContactPhase::overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b)
 
 const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Object*>& objects)
 {
-    proxies_.clear();
+    // The proxies are rewritten in place, every field, instead of cleared and
+    // value-initialised again: in the wasm each fresh Proxy cost a memset call.
+    std::size_t count = 0;
     for (Object* o : objects) {
         if (!o->hasShape() || !o->shapeOn_) {
             continue;
@@ -147,7 +149,10 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             c = std::cos(rad);
             sn = std::sin(rad);
         }
-        Proxy& p = proxies_.emplace_back();
+        if (count == proxies_.size()) {
+            proxies_.emplace_back();
+        }
+        Proxy& p = proxies_[count++];
         p.object = o;
         const Vec2 so{s.offset.x * scale.x, s.offset.y * scale.y};
         const Vec2 off{so.x * c - so.y * sn, so.x * sn + so.y * c};
@@ -159,12 +164,18 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
         o->shapeReset_ = false;
         float reach = 0.0f;
         float smallest = 0.0f;
+        p.samples = 0;
         if (s.kind == TriggerShape::Kind::Circle) {
             p.circle = true;
             p.radius = s.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+            p.axisX = {1.0f, 0.0f};
+            p.axisY = {0.0f, 1.0f};
+            p.half = {};
             reach = p.radius;
             smallest = 2.0f * p.radius;
         } else {
+            p.circle = false;
+            p.radius = 0.0f;
             p.axisX = {c, sn};
             p.axisY = {-sn, c};
             p.half = {std::fabs(s.size.x * scale.x) * 0.5f, std::fabs(s.size.y * scale.y) * 0.5f};
@@ -183,6 +194,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
         p.minX = std::min(p.center.x, p.previous.x) - reachX;
         p.maxX = std::max(p.center.x, p.previous.x) + reachX;
     }
+    proxies_.resize(count);   // only ever shrinks here
 
     sortAlongY();
 

@@ -59,11 +59,8 @@ Vec3 Object::position() const
     return {base.x + off.x, base.y + off.y, base.z + localPos_.z};
 }
 
-Object::World Object::world() const
+Object::World Object::worldUnderParent() const
 {
-    if (parent_ == nullptr) {
-        return {localPos_, localScale_, localRot_};
-    }
     const World up = parent_->world();
     const Vec2 off = rotate({localPos_.x * up.scale.x, localPos_.y * up.scale.y}, up.rotation);
     return {{up.position.x + off.x, up.position.y + off.y, up.position.z + localPos_.z},

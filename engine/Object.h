@@ -65,7 +65,15 @@ public:
         Vec2 scale;
         float rotation = 0.0f;
     };
-    World world() const;                 // all three in one walk up the parents
+    // All three in one walk up the parents; a root object (most of them)
+    // answers inline, as every phase of the tick asks this.
+    World world() const
+    {
+        if (parent_ == nullptr) {
+            return {localPos_, localScale_, localRot_};
+        }
+        return worldUnderParent();
+    }
 
     // Components.
     Drawable& drawable() { return drawable_; }
@@ -104,6 +112,7 @@ public:
     Runtime& runtime() const { return runtime_; }
 
 private:
+    World worldUnderParent() const;
     friend class Runtime;
     friend class ContactPhase;
 

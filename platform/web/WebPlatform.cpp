@@ -99,9 +99,23 @@ void WebPlatform::play(const std::string& clip)
     if (it == clipIndex_.end()) {
         return;
     }
-    js_play(it->second);
+    if (std::find(queued_.begin(), queued_.end(), it->second) == queued_.end()) {
+        queued_.push_back(it->second);
+    }
     if (volume_ > 0.0f && buzzes(clip)) {
+        buzzQueued_ = true;
+    }
+}
+
+void WebPlatform::playQueued()
+{
+    for (const int index : queued_) {
+        js_play(index);
+    }
+    queued_.clear();
+    if (buzzQueued_) {
         js_vibrate(kBuzzMs);
+        buzzQueued_ = false;
     }
 }
 

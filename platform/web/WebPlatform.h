@@ -52,6 +52,10 @@ public:
     void loadClips(const std::vector<engine::ClipDesc>& clips) override;
     void play(const std::string& clip) override;
     void setVolume(float volume) override;
+    // Starts the clips that the ticks since the last call asked for. A play
+    // only queues its clip, so no tick calls out to Web Audio; a clip asked
+    // for twice starts once, as a restart at the same moment sounds the same.
+    void playQueued();
 
 private:
     Files files_;
@@ -68,6 +72,8 @@ private:
     bool turned_ = false;
     std::map<std::string, int> clipIndex_;
     float volume_ = 1.0f;
+    std::vector<int> queued_;   // clip indices, each at most once
+    bool buzzQueued_ = false;
 };
 
 } // namespace web

@@ -94,6 +94,7 @@ TIVORRA_EXPORT int tv_frame(float dt, int force)
     }
     g.platform->beginTick(dt);
     g.runtime->tick();
+    g.platform->playQueued();
     engine::View view = g.runtime->view();
     view.screen = g.platform->screenSize();
     web::encodeDrawList(g.runtime->drawList(), view, g.platform->upsideDown(), g.next);
@@ -104,13 +105,17 @@ TIVORRA_EXPORT int tv_frame(float dt, int force)
     return static_cast<int>(g.drawn.size());
 }
 
-// Ticks `count` times at `dt` with no draw list encoded (the bench's tick timing).
+// Ticks `count` times at `dt` with no draw list encoded (the bench's tick
+// timing); the clips they asked for start once at the end, as in one frame.
 TIVORRA_EXPORT void tv_ticks(int count, float dt)
 {
     Game& g = game();
     for (int i = 0; g.runtime && i < count; ++i) {
         g.platform->beginTick(dt);
         g.runtime->tick();
+    }
+    if (g.platform) {
+        g.platform->playQueued();
     }
 }
 
