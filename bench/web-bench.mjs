@@ -154,10 +154,17 @@ try {
 
   const timeTicks = await page.evaluate(() => typeof window.tivorra.timeTicks === 'function');
   if (timeTicks) {
+    // The first rounds after a load run before the browser has optimised
+    // the wasm: one warm-up round, then the median of five.
     const n = 2000;
-    const total = await page.evaluate((k) => window.tivorra.timeTicks(k), n);
-    const us = (total * 1000) / n;
-    row(`tick alone, ${levelName} (mean of ${n})`, `${us.toFixed(2)} µs`, '< 15 µs', us < 15);
+    const rounds = [];
+    for (let r = 0; r < 6; ++r) {
+      rounds.push((await page.evaluate((k) => window.tivorra.timeTicks(k), n)) * 1000 / n);
+    }
+    const warm = rounds.slice(1).sort((a, b) => a - b);
+    const us = warm[2];
+    row(`tick alone, ${levelName} (median of 5 rounds of ${n} after a warm-up; best ${warm[0].toFixed(2)} µs)`,
+      `${us.toFixed(2)} µs`, '< 15 µs', us < 15);
   } else {
     row('tick alone', 'not measured: the page has no tivorra.timeTicks(n)', '< 15 µs', null);
   }
