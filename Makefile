@@ -3,6 +3,7 @@
 #   make play   run the game
 #   make bench  run the benchmarks
 #   make screens  screenshots of every screen into docs/screens/
+#   make format   lay out every C++ file as .clang-format has it (make test checks it)
 #   make fuzz     each fuzz target for FUZZ_SECONDS (default 60) with clang
 #   make test-web  the browser tests of the web site, in headless Chromium
 #   make bench-web  the web site's size and speed figures
@@ -16,13 +17,13 @@ RELEASE  ?= build-release
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libstb-dev fonts-dejavu-core \
-            fontconfig libasound2-dev desktop-file-utils appstream binutils xvfb xauth \
+            fontconfig libasound2-dev desktop-file-utils appstream binutils xvfb xauth clang-format \
             emscripten binaryen brotli python3 nodejs chromium
 
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
 .PHONY: deps deps-fuzz install-packages configure build test test-plain test-asan test-release play bench screens fuzz stress soak \
-        clean web play-web test-web bench-web web-screens
+        clean web play-web test-web bench-web web-screens format format-check
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANT="$(PACKAGES)"
@@ -72,7 +73,7 @@ test-release: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTIVORRA_WERROR=OFF -DTIVORRA_TESTS=OFF -DTIVORRA_BENCH=OFF
 	cmake --build $(RELEASE) -j$(JOBS)
 
-test: test-plain test-asan test-release test-web
+test: format-check test-plain test-asan test-release test-web
 
 # The desktop window where there is a display; without one, the game runs
 # headless from start-up for 10 seconds of game time instead.
@@ -92,6 +93,15 @@ bench: build
 # Screenshots of every screen into docs/screens/, with no display needed.
 screens: build
 	platform/desktop/screens.sh $(BUILD)
+
+# The layout of every C++ file as .clang-format has it (Debian's clang-format 14).
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "format: every file as .clang-format has it"
 
 # libFuzzer targets for the loaders, built with clang into build-fuzz/.
 fuzz: deps-fuzz
