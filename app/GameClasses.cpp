@@ -8,8 +8,8 @@
 #include "level/Fon_line.h"
 #include "level/GamePole.h"
 #include "level/InfPanel.h"
-#include "level/Level_Finish.h"
 #include "level/LevelFile.h"
+#include "level/Level_Finish.h"
 #include "level/PauseMenu.h"
 #include "level/PulseSound.h"
 #include "level/Star_save.h"
@@ -26,10 +26,10 @@
 #include "level/inf_start.h"
 #include "level/kit.h"
 #include "level/level_blackout.h"
-#include "level/level_reward.h"
 #include "level/level_gradient.h"
 #include "level/level_hint.h"
 #include "level/level_outcome.h"
+#include "level/level_reward.h"
 #include "level/pause_leave.h"
 #include "level/save_trail.h"
 #include "level/sound_level_close.h"
@@ -60,9 +60,7 @@ void registerGameClasses(engine::Registry& registry)
     registry.add<Text_Level>("Text_Level");
     registry.add<star>("star");
     registry.add<Star_save>("Star_save");
-    registry.add<kit>("kit")
-        .field("kit_save", &kit::kit_save)
-        .field("kit_left", &kit::kit_left);
+    registry.add<kit>("kit").field("kit_save", &kit::kit_save).field("kit_left", &kit::kit_left);
     // 1 slides in rightward, -1 leftward; 0 would never arrive and hold the
     // drag lock for good, so a scene must not use it.
     registry.add<Bort>("Bort").field("bort_direct", &Bort::bort_direct, -1, 1);

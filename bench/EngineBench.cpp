@@ -28,8 +28,8 @@ std::string column(int objects, int shapes)
     const int every = shapes > 0 ? objects / shapes : objects + 1;
     std::string s = R"({"objects": [{"name": "Cam", "camera": {"halfHeight": 5}},)";
     for (int i = 0; i < objects; ++i) {
-        s += R"({"name": "O)" + std::to_string(i) + R"(", "position": [)" + std::to_string((i % 5) - 2) + ", "
-            + std::to_string(i * 0.5) + R"(], "sprite": {"size": [0.8, 0.3]}, "behaviours": {"Spinner": {}})";
+        s += R"({"name": "O)" + std::to_string(i) + R"(", "position": [)" + std::to_string((i % 5) - 2) + ", " +
+             std::to_string(i * 0.5) + R"(], "sprite": {"size": [0.8, 0.3]}, "behaviours": {"Spinner": {}})";
         if (every > 0 && i % every == 0) {
             s += R"(, "shape": {"box": [0.8, 0.3]})";
         }
@@ -50,7 +50,7 @@ struct Bench {
         platform.addFile("build.json", R"({"scenes": [{"name": "Column", "file": "column.json"}]})");
         platform.addFile("column.json", column(objects, shapes));
         runtime = std::make_unique<engine::Runtime>(platform, registry);
-        runtime->tick();   // loads the scene
+        runtime->tick(); // loads the scene
     }
 };
 

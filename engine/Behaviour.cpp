@@ -4,12 +4,33 @@
 
 namespace engine {
 
-const Time& Behaviour::time() const { return object_->runtime().time(); }
-const InputSnapshot& Behaviour::input() const { return object_->runtime().input(); }
-Store& Behaviour::store() const { return object_->runtime().store(); }
-Device& Behaviour::device() const { return object_->runtime().device(); }
-Random& Behaviour::random() const { return object_->runtime().random(); }
-Runtime& Behaviour::scenes() const { return object_->runtime(); }
-View Behaviour::view() const { return object_->runtime().view(); }
+const Time& Behaviour::time() const
+{
+    return object_->runtime().time();
+}
+const InputSnapshot& Behaviour::input() const
+{
+    return object_->runtime().input();
+}
+Store& Behaviour::store() const
+{
+    return object_->runtime().store();
+}
+Device& Behaviour::device() const
+{
+    return object_->runtime().device();
+}
+Random& Behaviour::random() const
+{
+    return object_->runtime().random();
+}
+Runtime& Behaviour::scenes() const
+{
+    return object_->runtime();
+}
+View Behaviour::view() const
+{
+    return object_->runtime().view();
+}
 
 } // namespace engine

@@ -30,7 +30,11 @@ public:
     virtual void onDestroy() {}
     virtual void onBecameVisible() {}
     virtual void onBecameInvisible() {}
-    virtual void onContact(Object& other, const std::string& tag) { (void)other; (void)tag; }
+    virtual void onContact(Object& other, const std::string& tag)
+    {
+        (void)other;
+        (void)tag;
+    }
     virtual void onFocusLost() {}
     virtual void onAppPaused() {}
 
@@ -46,8 +50,8 @@ protected:
     Store& store() const;
     Device& device() const;
     Random& random() const;
-    Runtime& scenes() const;             // scene loads, the active scene, time scale
-    View view() const;                   // the main camera's view this tick
+    Runtime& scenes() const; // scene loads, the active scene, time scale
+    View view() const;       // the main camera's view this tick
     void remove(float delay = 0.0f) { object_->remove(delay); }
 
 private:

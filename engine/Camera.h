@@ -12,7 +12,7 @@ namespace engine {
 struct View {
     Vec2 center;
     float halfHeight = 5.0f;
-    Vec2 screen{450.0f, 800.0f};         // pixels
+    Vec2 screen{450.0f, 800.0f}; // pixels
 
     float aspect() const { return screen.y > 0.0f ? screen.x / screen.y : 1.0f; }
     float halfWidth() const { return halfHeight * aspect(); }

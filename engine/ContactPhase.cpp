@@ -13,9 +13,18 @@ namespace {
 // samples keeps one long jump from costing a long loop.
 constexpr int kMaxSamples = 64;
 
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-Vec2 sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+float dot(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+Vec2 sub(Vec2 a, Vec2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+Vec2 lerp(Vec2 a, Vec2 b, float t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 std::uint64_t key(const Object* a, const Object* b)
 {
@@ -194,7 +203,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
         p.minX = std::min(p.center.x, p.previous.x) - reachX;
         p.maxX = std::max(p.center.x, p.previous.x) + reachX;
     }
-    proxies_.resize(count);   // only ever shrinks here
+    proxies_.resize(count); // only ever shrinks here
 
     sortAlongY();
 

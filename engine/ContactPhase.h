@@ -36,10 +36,10 @@ public:
         Vec2 previous;          // at the last step
         Vec2 axisX{1.0f, 0.0f}; // box axes (unit)
         Vec2 axisY{0.0f, 1.0f};
-        Vec2 half;              // box half extents
-        float radius = 0.0f;    // circle radius
-        int samples = 0;        // sweep samples: 0 tests only the current place
-        float minY = 0.0f, maxY = 0.0f, minX = 0.0f, maxX = 0.0f;   // swept bounds
+        Vec2 half;                                                // box half extents
+        float radius = 0.0f;                                      // circle radius
+        int samples = 0;                                          // sweep samples: 0 tests only the current place
+        float minY = 0.0f, maxY = 0.0f, minX = 0.0f, maxX = 0.0f; // swept bounds
         bool reset = false;
     };
     // Exact overlap of two proxies placed at `a` and `b`.
@@ -55,10 +55,10 @@ private:
     void sortAlongY();
 
     std::vector<SortKey> sorted_;
-    std::vector<std::uint32_t> slots_;   // last step's sorted order -> proxy index
+    std::vector<std::uint32_t> slots_; // last step's sorted order -> proxy index
     std::size_t lastCount_ = 0;
     std::vector<std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>> candidates_;
-    std::vector<std::uint64_t> touching_;   // sorted pair keys of the last step
+    std::vector<std::uint64_t> touching_; // sorted pair keys of the last step
     std::vector<std::uint64_t> now_;
     std::vector<Pair> began_;
 };

@@ -17,7 +17,7 @@ Vec2 Drawable::halfExtents() const
                 longest = std::max(longest, run);
                 run = 0;
                 ++lines;
-            } else if ((c & 0xC0) != 0x80) {   // count UTF-8 characters, not bytes
+            } else if ((c & 0xC0) != 0x80) { // count UTF-8 characters, not bytes
                 ++run;
             }
         }

@@ -15,23 +15,23 @@ enum class TextAlign { Left, Center, Right };
 
 struct Sprite {
     SpriteShape shape = SpriteShape::Rect;
-    Vec2 size{1.0f, 1.0f};      // local extent before the object's scale
-    float radius = 0.0f;        // corner radius (RoundRect)
-    float thickness = 0.1f;     // ring width (Ring)
-    std::vector<Vec2> points;   // Polygon outline, local units
-    Color bottom{1, 1, 1, 1};   // Gradient: colour at the bottom; `color` is the top
+    Vec2 size{1.0f, 1.0f};    // local extent before the object's scale
+    float radius = 0.0f;      // corner radius (RoundRect)
+    float thickness = 0.1f;   // ring width (Ring)
+    std::vector<Vec2> points; // Polygon outline, local units
+    Color bottom{1, 1, 1, 1}; // Gradient: colour at the bottom; `color` is the top
 };
 
 struct TextLabel {
-    std::string text;           // may hold '\n' line breaks
-    float size = 0.5f;          // line height in world units
+    std::string text;  // may hold '\n' line breaks
+    float size = 0.5f; // line height in world units
     TextAlign align = TextAlign::Center;
 };
 
 struct Drawable {
     enum class Kind { None, Sprite, Text };
     Kind kind = Kind::None;
-    Color color;                // the material colour, alpha included
+    Color color; // the material colour, alpha included
     Sprite sprite;
     TextLabel text;
 
@@ -43,10 +43,10 @@ struct Drawable {
 // One entry of the draw list, in world space.
 struct DrawItem {
     const Drawable* drawable = nullptr;
-    Vec2 position;              // world
-    Vec2 scale{1.0f, 1.0f};     // world-space scale
-    float rotation = 0.0f;      // degrees, counter-clockwise
-    float z = 0.0f;             // smaller is nearer, drawn later
+    Vec2 position;          // world
+    Vec2 scale{1.0f, 1.0f}; // world-space scale
+    float rotation = 0.0f;  // degrees, counter-clockwise
+    float z = 0.0f;         // smaller is nearer, drawn later
 };
 
 using DrawList = std::vector<DrawItem>;

@@ -8,12 +8,12 @@
 namespace engine {
 
 struct InputSnapshot {
-    Vec2 pointer;                // pixels
-    bool held = false;           // primary button or a finger is down
-    bool pressed = false;        // went down since the last tick
-    bool back = false;           // the Back key is held
-    int focusLost = 0;           // focus-lost events since the last tick
-    int appPaused = 0;           // app-paused events since the last tick
+    Vec2 pointer;         // pixels
+    bool held = false;    // primary button or a finger is down
+    bool pressed = false; // went down since the last tick
+    bool back = false;    // the Back key is held
+    int focusLost = 0;    // focus-lost events since the last tick
+    int appPaused = 0;    // app-paused events since the last tick
 };
 
 } // namespace engine

@@ -23,11 +23,11 @@ struct TriggerShape {
     Kind kind = Kind::None;
     Vec2 size{1.0f, 1.0f};
     float radius = 0.5f;
-    Vec2 offset;                 // local offset of the shape's centre
+    Vec2 offset; // local offset of the shape's centre
 };
 
 struct Camera {
-    float halfHeight = 5.0f;     // orthographic size: half the view's height
+    float halfHeight = 5.0f; // orthographic size: half the view's height
 };
 
 class Object {
@@ -49,15 +49,15 @@ public:
     // The first object named `name` in this one's subtree, itself included,
     // depth first; nullptr when there is none.
     Object* findInTree(const std::string& name);
-    void setParent(Object* parent);      // keeps the local values
+    void setParent(Object* parent); // keeps the local values
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) { localPos_ = p; }
     Vec2 localScale() const { return localScale_; }
     void setLocalScale(Vec2 s) { localScale_ = s; }
-    float localRotation() const { return localRot_; }   // degrees, counter-clockwise
+    float localRotation() const { return localRot_; } // degrees, counter-clockwise
     void setLocalRotation(float degrees) { localRot_ = degrees; }
-    Vec3 position() const;               // world
-    void setPosition(Vec3 world);        // moves the object so its world position is this
+    Vec3 position() const;        // world
+    void setPosition(Vec3 world); // moves the object so its world position is this
     Vec2 worldScale() const;
     float worldRotation() const;
     struct World {
@@ -87,7 +87,7 @@ public:
     void setShapeEnabled(bool on);
     const std::string& sound() const { return sound_; }
     void setSound(std::string clip) { sound_ = std::move(clip); }
-    void playSound();                    // plays this object's clip from its start
+    void playSound(); // plays this object's clip from its start
     Camera* camera() { return camera_.get(); }
     const Camera* camera() const { return camera_.get(); }
     void setCamera(Camera cam) { camera_ = std::make_unique<Camera>(cam); }
@@ -128,15 +128,15 @@ private:
     Drawable drawable_;
     TriggerShape shape_;
     bool shapeOn_ = true;
-    bool shapeReset_ = false;            // re-enabled since the last contact phase
+    bool shapeReset_ = false; // re-enabled since the last contact phase
     std::string sound_;
     std::unique_ptr<Camera> camera_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
-    double removeAt_ = -1.0;             // scaled time at which the removal is due
+    double removeAt_ = -1.0; // scaled time at which the removal is due
     bool visible_ = false;
     bool hasLastPos_ = false;
-    Vec2 lastPos_;                       // world position at the last contact phase
-    int sweepSlot_ = -1;                 // place in the contact phase's last y order
+    Vec2 lastPos_;       // world position at the last contact phase
+    int sweepSlot_ = -1; // place in the contact phase's last y order
 };
 
 } // namespace engine

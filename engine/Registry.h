@@ -47,8 +47,7 @@ public:
         explicit ClassBuilder(ClassInfo& info) : info_(info) {}
         // A public field; numbers may carry an inclusive range.
         template <class V>
-        ClassBuilder& field(const std::string& name, V T::*member,
-                            double lo = std::numeric_limits<double>::lowest(),
+        ClassBuilder& field(const std::string& name, V T::*member, double lo = std::numeric_limits<double>::lowest(),
                             double hi = std::numeric_limits<double>::max())
         {
             info_.fields[name] = FieldInfo{
@@ -77,7 +76,10 @@ public:
     // converter turns the file's text into scene JSON, or throws SceneError
     // naming the file and line.
     using SceneConverter = std::function<std::string(const std::string& file, const std::string& text)>;
-    void addSceneFormat(const std::string& extension, SceneConverter convert) { formats_[extension] = std::move(convert); }
+    void addSceneFormat(const std::string& extension, SceneConverter convert)
+    {
+        formats_[extension] = std::move(convert);
+    }
     const SceneConverter* findSceneFormat(const std::string& file) const;
 
     using StaticRef = std::variant<int*, float*, bool*>;

@@ -41,25 +41,34 @@ Runtime::Runtime(Platform& platform, const Registry& registry, const std::string
     }
 }
 
-Runtime::~Runtime() { destroyAll(); }
+Runtime::~Runtime()
+{
+    destroyAll();
+}
 
 // One tick. This is the one place that defines the order of a frame.
 void Runtime::tick()
 {
-    applyLoad();          // 1. a load requested in the last tick: destroy, build, create, first frame
-    advanceTime();        // 2. frame time (clamped) and the input snapshot
-    deliverAppEvents();   // 3. focus lost, app paused
-    reportContacts();     // 4. shape pairs that began to overlap, to both objects
-    runUpdates();         // 5. per-frame hooks, then late hooks, in creation order
-    carryOutRemovals();   // 6. removals that are due
-    updateVisibility();   // 7. drawables against the main camera's view
-    buildDrawList();      // 8. world-space draw list of what is in view, far to near
+    applyLoad();        // 1. a load requested in the last tick: destroy, build, create, first frame
+    advanceTime();      // 2. frame time (clamped) and the input snapshot
+    deliverAppEvents(); // 3. focus lost, app paused
+    reportContacts();   // 4. shape pairs that began to overlap, to both objects
+    runUpdates();       // 5. per-frame hooks, then late hooks, in creation order
+    carryOutRemovals(); // 6. removals that are due
+    updateVisibility(); // 7. drawables against the main camera's view
+    buildDrawList();    // 8. world-space draw list of what is in view, far to near
     platform_.present(drawList_);
 }
 
-void Runtime::loadScene(const std::string& name) { request_ = Request{std::nullopt, name, std::nullopt}; }
+void Runtime::loadScene(const std::string& name)
+{
+    request_ = Request{std::nullopt, name, std::nullopt};
+}
 
-void Runtime::loadScene(int index) { request_ = Request{index, "", std::nullopt}; }
+void Runtime::loadScene(int index)
+{
+    request_ = Request{index, "", std::nullopt};
+}
 
 void Runtime::loadSceneText(const std::string& name, const std::string& json)
 {
@@ -82,7 +91,10 @@ void Runtime::setVolume(float volume)
     platform_.audio().setVolume(volume_);
 }
 
-void Runtime::playClip(const std::string& clip) { platform_.audio().play(clip); }
+void Runtime::playClip(const std::string& clip)
+{
+    platform_.audio().play(clip);
+}
 
 Object* Runtime::mainCamera() const
 {
@@ -160,8 +172,8 @@ bool Runtime::buildScene(const Request& request)
     if (request.index) {
         index = *request.index;
         if (index < 0 || index >= sceneCount()) {
-            lastLoadError_ = "no scene at index " + std::to_string(index) + " (the build list has "
-                + std::to_string(sceneCount()) + ")";
+            lastLoadError_ = "no scene at index " + std::to_string(index) + " (the build list has " +
+                             std::to_string(sceneCount()) + ")";
             return false;
         }
         name = build_.scenes[index].name;
@@ -189,8 +201,7 @@ bool Runtime::buildScene(const Request& request)
         if (const Registry::SceneConverter* convert = registry_.findSceneFormat(file)) {
             text = (*convert)(file, *text);
         }
-        SceneLoader loader([this](const std::string& p) { return platform_.readDataFile(p); }, registry_,
-                           clipNames_);
+        SceneLoader loader([this](const std::string& p) { return platform_.readDataFile(p); }, registry_, clipNames_);
         built = loader.build(file, *text, [this](const std::string& n) { return makeObject(n); });
     } catch (const SceneError& e) {
         lastLoadError_ = e.what();
@@ -433,7 +444,8 @@ void Runtime::buildDrawList()
         const Object::World w = o->world();
         drawList_.push_back(DrawItem{&o->drawable(), {w.position.x, w.position.y}, w.scale, w.rotation, w.position.z});
     }
-    std::stable_sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) { return a.z > b.z; });
+    std::stable_sort(drawList_.begin(), drawList_.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.z > b.z; });
 }
 
 } // namespace engine

@@ -104,9 +104,9 @@ private:
     std::string lastLoadError_;
 
     std::vector<std::unique_ptr<Object>> owned_;
-    std::vector<Object*> order_;             // creation order
+    std::vector<Object*> order_; // creation order
     std::vector<Object*> pendingStart_;
-    std::vector<Behaviour*> behaviours_;     // every behaviour, creation order
+    std::vector<Behaviour*> behaviours_; // every behaviour, creation order
     bool behavioursDirty_ = true;
     std::uint32_t nextId_ = 1;
 

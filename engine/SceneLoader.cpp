@@ -233,9 +233,12 @@ Vec3 vec3(const Json& v, const std::string& field)
 
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -302,8 +305,8 @@ void onlyKeys(const Json& v, const std::string& where, std::initializer_list<con
 const std::map<std::string, SpriteShape>& spriteShapes()
 {
     static const std::map<std::string, SpriteShape> shapes = {
-        {"rect", SpriteShape::Rect},     {"roundrect", SpriteShape::RoundRect}, {"circle", SpriteShape::Circle},
-        {"ring", SpriteShape::Ring},     {"star", SpriteShape::Star},           {"polygon", SpriteShape::Polygon},
+        {"rect", SpriteShape::Rect},        {"roundrect", SpriteShape::RoundRect}, {"circle", SpriteShape::Circle},
+        {"ring", SpriteShape::Ring},        {"star", SpriteShape::Star},           {"polygon", SpriteShape::Polygon},
         {"gradient", SpriteShape::Gradient}};
     return shapes;
 }
@@ -321,10 +324,14 @@ void readSprite(const Json& v, Drawable& d)
         }
         d.sprite.shape = it->second;
     }
-    if (v.contains("size")) d.sprite.size = vec2(v["size"], "sprite.size");
-    if (v.contains("radius")) d.sprite.radius = number(v["radius"], "sprite.radius");
-    if (v.contains("thickness")) d.sprite.thickness = number(v["thickness"], "sprite.thickness");
-    if (v.contains("bottom")) d.sprite.bottom = color(v["bottom"], "sprite.bottom");
+    if (v.contains("size"))
+        d.sprite.size = vec2(v["size"], "sprite.size");
+    if (v.contains("radius"))
+        d.sprite.radius = number(v["radius"], "sprite.radius");
+    if (v.contains("thickness"))
+        d.sprite.thickness = number(v["thickness"], "sprite.thickness");
+    if (v.contains("bottom"))
+        d.sprite.bottom = color(v["bottom"], "sprite.bottom");
     if (v.contains("points")) {
         if (!v["points"].is_array()) {
             throw FieldFault{"sprite.points", "expected a list of [x, y]"};
@@ -343,14 +350,20 @@ void readText(const Json& v, Drawable& d)
     requireObject(v, "text");
     onlyKeys(v, "text", {"text", "size", "align"});
     d.kind = Drawable::Kind::Text;
-    if (v.contains("text")) d.text.text = text(v["text"], "text.text");
-    if (v.contains("size")) d.text.size = number(v["size"], "text.size");
+    if (v.contains("text"))
+        d.text.text = text(v["text"], "text.text");
+    if (v.contains("size"))
+        d.text.size = number(v["size"], "text.size");
     if (v.contains("align")) {
         const std::string a = text(v["align"], "text.align");
-        if (a == "left") d.text.align = TextAlign::Left;
-        else if (a == "center") d.text.align = TextAlign::Center;
-        else if (a == "right") d.text.align = TextAlign::Right;
-        else throw FieldFault{"text.align", "expected left, center or right"};
+        if (a == "left")
+            d.text.align = TextAlign::Left;
+        else if (a == "center")
+            d.text.align = TextAlign::Center;
+        else if (a == "right")
+            d.text.align = TextAlign::Right;
+        else
+            throw FieldFault{"text.align", "expected left, center or right"};
     }
 }
 
@@ -369,7 +382,8 @@ void readShape(const Json& v, Object& o)
         s.kind = TriggerShape::Kind::Circle;
         s.radius = number(v["circle"], "shape.circle");
     }
-    if (v.contains("offset")) s.offset = vec2(v["offset"], "shape.offset");
+    if (v.contains("offset"))
+        s.offset = vec2(v["offset"], "shape.offset");
     if (v.contains("enabled")) {
         if (!v["enabled"].is_boolean()) {
             throw FieldFault{"shape.enabled", "expected true or false"};
@@ -390,8 +404,8 @@ BuildList parseBuildList(const std::string& file, const std::string& textIn)
     std::set<std::string> names;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const Json& e = j["scenes"][i];
-        if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string()
-            || !e["file"].is_string()) {
+        if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
+            !e["file"].is_string()) {
             throw SceneError(file + ": scene " + std::to_string(i) + ": expected {\"name\": ..., \"file\": ...}");
         }
         SceneEntry entry{e["name"].get<std::string>(), e["file"].get<std::string>()};
@@ -430,14 +444,20 @@ std::vector<ClipDesc> parseClips(const std::string& file, const std::string& tex
                     throw FieldFault{"wave", "expected sine, square, triangle, saw or noise"};
                 }
             }
-            if (v.contains("pitch")) c.pitch = number(v["pitch"], "pitch");
-            if (v.contains("pitchEnd")) c.pitchEnd = number(v["pitchEnd"], "pitchEnd");
-            if (v.contains("attack")) c.attack = number(v["attack"], "attack");
-            if (v.contains("decay")) c.decay = number(v["decay"], "decay");
-            if (v.contains("length")) c.length = number(v["length"], "length");
-            if (v.contains("volume")) c.volume = number(v["volume"], "volume");
-            if (c.length <= 0.0f || c.length > 5.0f || c.attack < 0.0f || c.decay < 0.0f || c.pitch <= 0.0f
-                || c.volume < 0.0f || c.volume > 1.0f) {
+            if (v.contains("pitch"))
+                c.pitch = number(v["pitch"], "pitch");
+            if (v.contains("pitchEnd"))
+                c.pitchEnd = number(v["pitchEnd"], "pitchEnd");
+            if (v.contains("attack"))
+                c.attack = number(v["attack"], "attack");
+            if (v.contains("decay"))
+                c.decay = number(v["decay"], "decay");
+            if (v.contains("length"))
+                c.length = number(v["length"], "length");
+            if (v.contains("volume"))
+                c.volume = number(v["volume"], "volume");
+            if (c.length <= 0.0f || c.length > 5.0f || c.attack < 0.0f || c.decay < 0.0f || c.pitch <= 0.0f ||
+                c.volume < 0.0f || c.volume > 1.0f) {
                 throw FieldFault{"clip", "length must lie in (0, 5] s, pitch above 0, volume in 0 to 1"};
             }
         } catch (const FieldFault& f) {
@@ -535,19 +555,28 @@ void buildObject(const BuildContext& ctx, const Json& descIn, Object* parent, co
     ctx.out.push_back(std::move(made));
     o.setParent(parent);
     try {
-        onlyKeys(desc, "", {"name", "tag", "position", "scale", "rotation", "color", "sprite", "text", "shape",
-                            "sound", "camera", "behaviours", "children"});
-        if (desc.contains("tag")) o.setTag(text(desc["tag"], "tag"));
-        if (desc.contains("position")) o.setLocalPosition(vec3(desc["position"], "position"));
-        if (desc.contains("scale")) o.setLocalScale(vec2(desc["scale"], "scale"));
-        if (desc.contains("rotation")) o.setLocalRotation(number(desc["rotation"], "rotation"));
+        onlyKeys(desc, "",
+                 {"name", "tag", "position", "scale", "rotation", "color", "sprite", "text", "shape", "sound", "camera",
+                  "behaviours", "children"});
+        if (desc.contains("tag"))
+            o.setTag(text(desc["tag"], "tag"));
+        if (desc.contains("position"))
+            o.setLocalPosition(vec3(desc["position"], "position"));
+        if (desc.contains("scale"))
+            o.setLocalScale(vec2(desc["scale"], "scale"));
+        if (desc.contains("rotation"))
+            o.setLocalRotation(number(desc["rotation"], "rotation"));
         if (desc.contains("sprite") && desc.contains("text")) {
             throw FieldFault{"text", "an object has one drawable: a sprite or a text, not both"};
         }
-        if (desc.contains("sprite")) readSprite(desc["sprite"], o.drawable());
-        if (desc.contains("text")) readText(desc["text"], o.drawable());
-        if (desc.contains("color")) o.drawable().color = color(desc["color"], "color");
-        if (desc.contains("shape")) readShape(desc["shape"], o);
+        if (desc.contains("sprite"))
+            readSprite(desc["sprite"], o.drawable());
+        if (desc.contains("text"))
+            readText(desc["text"], o.drawable());
+        if (desc.contains("color"))
+            o.drawable().color = color(desc["color"], "color");
+        if (desc.contains("shape"))
+            readShape(desc["shape"], o);
         if (desc.contains("sound")) {
             const std::string clip = text(desc["sound"], "sound");
             if (ctx.clips.count(clip) == 0) {
@@ -560,7 +589,8 @@ void buildObject(const BuildContext& ctx, const Json& descIn, Object* parent, co
             requireObject(c, "camera");
             onlyKeys(c, "camera", {"halfHeight"});
             Camera cam;
-            if (c.contains("halfHeight")) cam.halfHeight = number(c["halfHeight"], "camera.halfHeight");
+            if (c.contains("halfHeight"))
+                cam.halfHeight = number(c["halfHeight"], "camera.halfHeight");
             if (!(cam.halfHeight > 0.0f)) {
                 throw FieldFault{"camera.halfHeight", "must be above 0"};
             }

@@ -30,7 +30,7 @@ struct SceneEntry {
 
 struct BuildList {
     std::vector<SceneEntry> scenes;
-    std::string soundsFile;              // empty: no clips
+    std::string soundsFile; // empty: no clips
 };
 
 // Parses build.json; throws SceneError.

@@ -8,9 +8,15 @@ int MemoryStore::get(const std::string& key) const
     return it == values_.end() ? 0 : it->second;
 }
 
-void MemoryStore::set(const std::string& key, int value) { values_[key] = value; }
+void MemoryStore::set(const std::string& key, int value)
+{
+    values_[key] = value;
+}
 
-bool MemoryStore::exists(const std::string& key) const { return values_.count(key) != 0; }
+bool MemoryStore::exists(const std::string& key) const
+{
+    return values_.count(key) != 0;
+}
 
 bool MemoryStore::flush()
 {

@@ -10,12 +10,12 @@ namespace engine {
 inline constexpr float kMaxFrameSeconds = 0.1f;
 
 struct Time {
-    float delta = 0.0f;          // scaled seconds of this tick
-    float unscaledDelta = 0.0f;  // unscaled seconds of this tick
-    float scale = 1.0f;          // global time scale
-    double elapsed = 0.0;        // scaled seconds since the process started
+    float delta = 0.0f;         // scaled seconds of this tick
+    float unscaledDelta = 0.0f; // unscaled seconds of this tick
+    float scale = 1.0f;         // global time scale
+    double elapsed = 0.0;       // scaled seconds since the process started
     double unscaledElapsed = 0.0;
-    long long frame = 0;         // ticks since the process started
+    long long frame = 0; // ticks since the process started
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/GameClasses.h"
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
@@ -13,7 +14,6 @@
 #include "menus/Links.h"
 #include "platform/common/InputScript.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "app/GameClasses.h"
 
 namespace fuzzing {
 

@@ -9,9 +9,9 @@
 
 class CameraController : public engine::Behaviour {
 public:
-    bool screen_on = false;   // level scenes: screen frame, drag line, lower-bound ratchet
-    float cam_max = 0.0f;     // highest target a drag can set
-    float cam_min = 0.0f;     // lowest target a drag can set when the scene starts
+    bool screen_on = false; // level scenes: screen frame, drag line, lower-bound ratchet
+    float cam_max = 0.0f;   // highest target a drag can set
+    float cam_min = 0.0f;   // lowest target a drag can set when the scene starts
 
     // The pointer state; cleared when the camera goes with its scene.
     inline static float CameraController_cam_y = 0.0f;
@@ -24,12 +24,12 @@ public:
     void onDestroy() override;
 
     // Public for tools that forecast the camera.
-    static constexpr float speed = 50.0f;     // easing rate per second
+    static constexpr float speed = 50.0f; // easing rate per second
     // A press drags the view only above this far below the panel's lower edge.
     static constexpr float kDragLineBelowPanel = 0.65f;
 
 private:
-    static constexpr float cam_size = 2.5f;   // half-width of the view on 16:9 and taller screens
+    static constexpr float cam_size = 2.5f; // half-width of the view on 16:9 and taller screens
     static constexpr float kTallRatio = 1.7777778f;
 
     float baseHalfHeight() const;

@@ -27,9 +27,9 @@ public:
     static constexpr float kStripMargin = 0.2f; // the strip starts this far below the info panel
 
 private:
-    static constexpr float kCountdown = 2.0f;   // unscaled seconds from resume to play
-    static constexpr float kBarRate = 0.5f;     // bar fill lost per second of countdown
-    static constexpr int kPause = 3;            // the state every pause goes through
+    static constexpr float kCountdown = 2.0f; // unscaled seconds from resume to play
+    static constexpr float kBarRate = 0.5f;   // bar fill lost per second of countdown
+    static constexpr int kPause = 3;          // the state every pause goes through
 
     void park();
 

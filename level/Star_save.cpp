@@ -2,8 +2,8 @@
 
 #include "engine/Store.h"
 #include "level/InfPanel.h"
-#include "names/Tags.h"
 #include "names/StoredKeys.h"
+#include "names/Tags.h"
 
 void Star_save::onStart()
 {

@@ -4,9 +4,9 @@
 #include "engine/Store.h"
 #include "level/GamePole.h"
 #include "level/Star_save.h"
-#include "names/Tags.h"
 #include "level/Text_Level.h"
 #include "names/StoredKeys.h"
+#include "names/Tags.h"
 
 namespace {
 

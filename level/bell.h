@@ -38,7 +38,7 @@ public:
     static constexpr float x_dead = 4.0f;   // past this the ball is lost
 
 private:
-    static constexpr int kKitCarry = 3;     // credits a level may draw on
+    static constexpr int kKitCarry = 3; // credits a level may draw on
 
     float bell_x = 0.0f;
     float bell_z = 0.0f;

@@ -7,10 +7,10 @@
 #include "engine/Store.h"
 #include "level/GamePole.h"
 #include "level/LevelPalette.h"
-#include "names/Tags.h"
 #include "level/bell.h"
 #include "level/block_finish.h"
 #include "names/StoredKeys.h"
+#include "names/Tags.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ void block::onStart()
 
     colorb = Rgb{};
     if (n_color >= 0 && n_color <= 7) {
-        colorb = Rgb{levelPalette::colors[n_color][0], levelPalette::colors[n_color][1], levelPalette::colors[n_color][2]};
+        colorb =
+            Rgb{levelPalette::colors[n_color][0], levelPalette::colors[n_color][1], levelPalette::colors[n_color][2]};
     }
 
     if (colorMode == 2) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "input/CameraController.h"
-#include "names/Tags.h"
 #include "level/bell.h"
+#include "names/Tags.h"
 
 void kit::onStart()
 {

@@ -17,9 +17,9 @@ public:
     void onBecameInvisible() override;
 
 private:
-    static constexpr float star_speed = 1.5f;   // rate of the collection effect
-    static constexpr float kGrowShare = 0.8f;   // growth is this share of star_speed, per second
-    static constexpr float kSpinWaiting = 75.0f;    // degrees per second, anticlockwise
+    static constexpr float star_speed = 1.5f;    // rate of the collection effect
+    static constexpr float kGrowShare = 0.8f;    // growth is this share of star_speed, per second
+    static constexpr float kSpinWaiting = 75.0f; // degrees per second, anticlockwise
     static constexpr float kSpinCollected = 300.0f;
     static constexpr float kRemoveDelay = 1.0f;
 

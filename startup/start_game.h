@@ -21,7 +21,7 @@ public:
     // player's would hold. Returns whether it ran.
     static bool repairIfFresh(engine::Store& store, int sceneCount);
 
-    static constexpr int Level_first = 6;   // the build-list index of the first level
+    static constexpr int Level_first = 6; // the build-list index of the first level
 
 private:
     static constexpr int Game_version = 25;

@@ -59,13 +59,20 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text)
         }
         const std::string& a = w[1];
         const bool pointed = a == "press" || a == "move";
-        if (a == "press") e.kind = ScriptEvent::Kind::Press;
-        else if (a == "move") e.kind = ScriptEvent::Kind::Move;
-        else if (a == "release") e.kind = ScriptEvent::Kind::Release;
-        else if (a == "back") e.kind = ScriptEvent::Kind::Back;
-        else if (a == "focus") e.kind = ScriptEvent::Kind::Focus;
-        else if (a == "pause") e.kind = ScriptEvent::Kind::Pause;
-        else throw std::invalid_argument(where + ": unknown action \"" + a + "\"");
+        if (a == "press")
+            e.kind = ScriptEvent::Kind::Press;
+        else if (a == "move")
+            e.kind = ScriptEvent::Kind::Move;
+        else if (a == "release")
+            e.kind = ScriptEvent::Kind::Release;
+        else if (a == "back")
+            e.kind = ScriptEvent::Kind::Back;
+        else if (a == "focus")
+            e.kind = ScriptEvent::Kind::Focus;
+        else if (a == "pause")
+            e.kind = ScriptEvent::Kind::Pause;
+        else
+            throw std::invalid_argument(where + ": unknown action \"" + a + "\"");
         if (pointed) {
             if (w.size() != 4 && !(w.size() == 5 && w[4] == "px")) {
                 throw std::invalid_argument(where + ": expected " + a + " X Y [px]");

@@ -12,9 +12,9 @@ namespace platform {
 
 struct ScriptEvent {
     enum class Kind { Press, Move, Release, Back, Focus, Pause };
-    long long tick = 1;         // applied just before this tick runs; ticks count from 1
+    long long tick = 1; // applied just before this tick runs; ticks count from 1
     Kind kind = Kind::Press;
-    engine::Vec2 at;            // world units, or pixels when `pixels`
+    engine::Vec2 at; // world units, or pixels when `pixels`
     bool pixels = false;
 };
 

@@ -8,13 +8,16 @@ namespace platform {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kMaxMiter = 2.5f;       // a sharp star tip stops its fringe here
-constexpr float kStarInner = 0.5f;      // inner corners, as a share of the outer radius
+constexpr float kMaxMiter = 2.5f;  // a sharp star tip stops its fringe here
+constexpr float kStarInner = 0.5f; // inner corners, as a share of the outer radius
 // Rasterizers in fixed point (SDL's software one) overflow on huge triangles:
 // triangles reaching further than this past the output are clipped to it.
 constexpr float kMargin = 4096.0f;
 
-bool finite(engine::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(engine::Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // Curve segments for a full turn at `radiusPx`, keeping the chord within a
 // quarter pixel of the true curve.
@@ -93,8 +96,8 @@ struct Builder {
             const float dx = b.x - a.x;
             const float dy = b.y - a.y;
             const float len = std::sqrt(dx * dx + dy * dy);
-            normals[static_cast<std::size_t>(i)] = len > 1e-6f ? engine::Vec2{sign * dy / len, -sign * dx / len}
-                                                               : engine::Vec2{0.0f, 0.0f};
+            normals[static_cast<std::size_t>(i)] =
+                len > 1e-6f ? engine::Vec2{sign * dy / len, -sign * dx / len} : engine::Vec2{0.0f, 0.0f};
         }
         const int outer = static_cast<int>(mesh.vertices.size());
         for (int i = 0; i < n; ++i) {
@@ -183,8 +186,8 @@ double signedArea(const std::vector<engine::Vec2>& p, const std::vector<int>& id
 
 double cross(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c)
 {
-    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y)
-        - (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
+    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+           (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
 }
 
 bool inTriangle(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b, engine::Vec2 c)
@@ -192,15 +195,15 @@ bool inTriangle(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b, engine::Vec2 c)
     return cross(a, b, p) >= 0.0 && cross(b, c, p) >= 0.0 && cross(c, a, p) >= 0.0;
 }
 
-
 Vertex lerp(const Vertex& a, const Vertex& b, float t)
 {
     auto mix = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+        return static_cast<std::uint8_t>(
+            std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
     };
-    return Vertex{{a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
-                      {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-                       mix(a.color.a, b.color.a)}};
+    return Vertex{
+        {a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
+        {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)}};
 }
 
 // Clips the triangles appended since `firstIndex` that reach outside the
@@ -364,8 +367,8 @@ void tessellateShape(const engine::DrawItem& item, const Projection& proj, Mesh&
     }
     const engine::Drawable& d = *item.drawable;
     const engine::Sprite& s = d.sprite;
-    if (!finite(item.position) || !finite(item.scale) || !std::isfinite(item.rotation) || !finite(s.size)
-        || item.scale.x == 0.0f || item.scale.y == 0.0f) {
+    if (!finite(item.position) || !finite(item.scale) || !std::isfinite(item.rotation) || !finite(s.size) ||
+        item.scale.x == 0.0f || item.scale.y == 0.0f) {
         return;
     }
     const Rgba8 c = toRgba8(d.color);

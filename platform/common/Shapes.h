@@ -43,7 +43,7 @@ struct Vertex {
 
 struct Projection {
     engine::View view;
-    engine::Vec2 output{450.0f, 800.0f};   // pixels of the render target
+    engine::Vec2 output{450.0f, 800.0f}; // pixels of the render target
     bool upsideDown = false;
     // Width of the edge fade. One pixel on a GPU; the software rasterizer
     // samples pixel centres only, so a one-pixel strip comes out dotted and

@@ -12,7 +12,10 @@ constexpr double kTailSeconds = 0.003;
 // Headroom, so several clips at full volume sum without hard clipping.
 constexpr double kPeak = 0.8 * 32767.0;
 
-double finiteOr(float v, double fallback) { return std::isfinite(v) ? static_cast<double>(v) : fallback; }
+double finiteOr(float v, double fallback)
+{
+    return std::isfinite(v) ? static_cast<double>(v) : fallback;
+}
 
 // Band-limited step correction for the square and saw edges (polyBLEP): it
 // removes most of the aliasing whistle a naive edge makes at high pitches.
@@ -50,7 +53,7 @@ std::vector<std::int16_t> synthesize(const engine::ClipDesc& clip, int sampleRat
     const double volume = std::clamp(finiteOr(clip.volume, 0.0), 0.0, 1.0);
     const double ratio = std::log(f1 / f0);
 
-    double phase = 0.0;            // 0..1 within the current period
+    double phase = 0.0; // 0..1 within the current period
     std::uint32_t noiseState = 0x9E3779B9u;
     double noiseValue = 0.0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -289,7 +289,7 @@ int App::init()
         }
     }
 
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");   // fingers arrive as fingers only
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // fingers arrive as fingers only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -308,8 +308,8 @@ int App::init()
         return fail(noDisplay);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return fail(std::string("no display (") + SDL_GetError()
-                    + "); to run without one, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)");
+        return fail(std::string("no display (") + SDL_GetError() +
+                    "); to run without one, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy)");
     }
     sdlUp_ = true;
     {
@@ -336,8 +336,8 @@ int App::init()
     }
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     SDL_Rect usable{};
-    if (!options_.sizeGiven && !replaying_ && driver != "offscreen" && driver != "dummy"
-        && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h - 40) {
+    if (!options_.sizeGiven && !replaying_ && driver != "offscreen" && driver != "dummy" &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h - 40) {
         // The default window is taller than the screen: shrink it, keeping its shape.
         const double k = static_cast<double>(usable.h - 40) / h;
         w = std::max(1, static_cast<int>(w * k));
@@ -346,8 +346,8 @@ int App::init()
     window_ = SDL_CreateWindow("Tivorra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
-        return fail(std::string("no display: cannot open a window (") + SDL_GetError()
-                    + "); to run without one, set SDL_VIDEODRIVER=offscreen");
+        return fail(std::string("no display: cannot open a window (") + SDL_GetError() +
+                    "); to run without one, set SDL_VIDEODRIVER=offscreen");
     }
     const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
     const bool rendererAsked = askedRenderer != nullptr && askedRenderer[0] != '\0';
@@ -408,8 +408,8 @@ int App::init()
     } else {
         const std::string dir = platform::dataDir(options_.dataDir);
         if (replaying_ && std::filesystem::exists(platform::storePath(dir))) {
-            return fail("--replay: " + platform::storePath(dir)
-                        + " already exists; give --data-dir a folder with no store, or leave it out to replay in memory");
+            return fail("--replay: " + platform::storePath(dir) +
+                        " already exists; give --data-dir a folder with no store, or leave it out to replay in memory");
         }
         if (dir.empty() || !platform::ensureDir(dir)) {
             err_ << "store: no usable data folder; keeping the store in memory\n";
@@ -509,8 +509,8 @@ void App::pumpEvents()
         if (e.type == SDL_QUIT) {
             done_ = true;
         }
-        if (e.type == SDL_WINDOWEVENT
-            && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             updateMetrics();
         }
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
@@ -536,12 +536,24 @@ void App::applyScript()
             px = {output_.x - px.x, output_.y - px.y};
         }
         switch (ev.kind) {
-        case ScriptEvent::Kind::Press: input_.press(px); break;
-        case ScriptEvent::Kind::Move: input_.move(px); break;
-        case ScriptEvent::Kind::Release: input_.release(); break;
-        case ScriptEvent::Kind::Back: input_.back(); break;
-        case ScriptEvent::Kind::Focus: input_.focusLost(); break;
-        case ScriptEvent::Kind::Pause: input_.appPaused(); break;
+        case ScriptEvent::Kind::Press:
+            input_.press(px);
+            break;
+        case ScriptEvent::Kind::Move:
+            input_.move(px);
+            break;
+        case ScriptEvent::Kind::Release:
+            input_.release();
+            break;
+        case ScriptEvent::Kind::Back:
+            input_.back();
+            break;
+        case ScriptEvent::Kind::Focus:
+            input_.focusLost();
+            break;
+        case ScriptEvent::Kind::Pause:
+            input_.appPaused();
+            break;
         }
     }
 }
@@ -678,8 +690,8 @@ bool App::step()
             shareCpuStart_ = now;
         }
     }
-    if ((options_.frames > 0 && ticks_ >= options_.frames)
-        || (replaying_ && ticks_ >= static_cast<long long>(replay_.ticks.size()))) {
+    if ((options_.frames > 0 && ticks_ >= options_.frames) ||
+        (replaying_ && ticks_ >= static_cast<long long>(replay_.ticks.size()))) {
         done_ = true;
     }
     if (!done_) {
@@ -717,7 +729,7 @@ void App::pace(Clock::time_point frameStart)
     }
     deadline_ += period;
     if (deadline_ < now - period) {
-        deadline_ = now;   // far behind (a stall): start afresh rather than rush
+        deadline_ = now; // far behind (a stall): start afresh rather than rush
     } else if (deadline_ > now) {
         std::this_thread::sleep_until(deadline_);
     }

@@ -44,10 +44,10 @@ std::vector<std::string> nearestNames(const std::string& wanted, const std::vect
 
 struct FrameStats {
     long long frames = 0;
-    double firstFrameMs = -1.0;          // process start to the first present
-    long long painted = 0;               // frames painted and presented; the rest showed the same picture
-    std::vector<double> cpuMs;           // main-thread CPU time of each frame, pacing excluded
-    std::vector<double> processCpuMs;    // the whole process's CPU time (every thread) of each frame, pacing included
+    double firstFrameMs = -1.0;       // process start to the first present
+    long long painted = 0;            // frames painted and presented; the rest showed the same picture
+    std::vector<double> cpuMs;        // main-thread CPU time of each frame, pacing excluded
+    std::vector<double> processCpuMs; // the whole process's CPU time (every thread) of each frame, pacing included
     double meanCpuMs() const { return mean(cpuMs); }
     double percentileCpuMs(double p) const { return percentile(cpuMs, p); }
     static double mean(const std::vector<double>& v);
@@ -126,17 +126,17 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     InputTracker input_;
 
-    std::string scenesDir_;              // the data folder in use
-    std::string sceneName_;              // --scene by name
-    int sceneIndex_ = -1;                // --scene by index
+    std::string scenesDir_; // the data folder in use
+    std::string sceneName_; // --scene by name
+    int sceneIndex_ = -1;   // --scene by index
     Recording replay_;
     bool replaying_ = false;
     std::ofstream recordFile_;
     std::unique_ptr<RecordingWriter> recorder_;
 
-    engine::Vec2 output_{0.0f, 0.0f};    // renderer output, pixels
-    SDL_Rect column_{0, 0, 0, 0};        // the game's portrait column in the output (all of a narrow one)
-    engine::Vec2 screen_{0.0f, 0.0f};    // what the game sees; the last non-empty output
+    engine::Vec2 output_{0.0f, 0.0f}; // renderer output, pixels
+    SDL_Rect column_{0, 0, 0, 0};     // the game's portrait column in the output (all of a narrow one)
+    engine::Vec2 screen_{0.0f, 0.0f}; // what the game sees; the last non-empty output
     bool minimised_ = false;
     bool done_ = false;
     bool pacing_ = true;

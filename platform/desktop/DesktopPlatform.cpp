@@ -21,7 +21,8 @@ std::string baseLanguage(const std::string& locale)
         }
         base += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (base == "c" || base == "posix" || !std::all_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    if (base == "c" || base == "posix" ||
+        !std::all_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
         return "";
     }
     return base;
@@ -43,7 +44,8 @@ bool isOpenableLink(const std::string& url)
 {
     std::string lower = url.substr(0, 8);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
+    const bool scheme =
+        lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
     const bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
     return scheme && clean && url.size() <= 2048;
 }
@@ -55,10 +57,10 @@ std::string linkTarget(const std::string& url, const std::string& dataRoot)
     }
     // A bare name only: no folders, no scheme, nothing a shell or a browser
     // would read as more than a file in the data folder.
-    const bool plain = !url.empty() && url.size() <= 255 && url[0] != '.'
-        && std::all_of(url.begin(), url.end(), [](unsigned char c) {
-               return std::isalnum(c) != 0 || c == '.' || c == '_' || c == '-';
-           });
+    const bool plain =
+        !url.empty() && url.size() <= 255 && url[0] != '.' && std::all_of(url.begin(), url.end(), [](unsigned char c) {
+            return std::isalnum(c) != 0 || c == '.' || c == '_' || c == '-';
+        });
     if (!plain || dataRoot.empty()) {
         return "";
     }
@@ -72,8 +74,8 @@ std::string linkTarget(const std::string& url, const std::string& dataRoot)
 
 DesktopPlatform::DesktopPlatform(std::string scenesDir, std::unique_ptr<engine::Store> store, engine::Audio& audio,
                                  std::string language, std::uint32_t seed, Log log)
-    : root_(std::move(scenesDir)), store_(std::move(store)), audio_(audio), language_(std::move(language)),
-      seed_(seed), log_(std::move(log))
+    : root_(std::move(scenesDir)), store_(std::move(store)), audio_(audio), language_(std::move(language)), seed_(seed),
+      log_(std::move(log))
 {
 }
 
@@ -94,8 +96,8 @@ void DesktopPlatform::openUrl(const std::string& url)
     links_.push_back(url);
     const std::string target = linkTarget(url, root_);
     if (target.empty()) {
-        log("link: not opening \"" + url.substr(0, 80)
-            + "\": only http, https and mailto links, or a file of the game's data folder, open");
+        log("link: not opening \"" + url.substr(0, 80) +
+            "\": only http, https and mailto links, or a file of the game's data folder, open");
         return;
     }
     if (!openLinks_) {

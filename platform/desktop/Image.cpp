@@ -28,7 +28,8 @@ bool hasExtension(const std::string& file, const std::string& ext)
 bool writeImage(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba,
                 std::string& error)
 {
-    if (width < 1 || height < 1 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    if (width < 1 || height < 1 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         error = "screenshot: no picture to write to " + file;
         return false;
     }

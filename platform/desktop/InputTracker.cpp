@@ -21,7 +21,7 @@ bool isBackKey(const SDL_KeyboardEvent& k)
 void InputTracker::down(Source source, SDL_FingerID finger, engine::Vec2 px)
 {
     if (source_ != Source::None && source_ != source) {
-        return;   // another source already owns the pointer
+        return; // another source already owns the pointer
     }
     if (source_ == Source::Finger && finger != finger_) {
         return;
@@ -41,7 +41,7 @@ void InputTracker::up()
 {
     source_ = Source::None;
     if (pressed_) {
-        releaseAfterPoll_ = true;   // let the game see this press held for one tick
+        releaseAfterPoll_ = true; // let the game see this press held for one tick
     } else {
         held_ = false;
     }
@@ -52,7 +52,8 @@ void InputTracker::handle(const SDL_Event& e)
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-            down(Source::Mouse, 0, {static_cast<float>(e.button.x) * scale_.x, static_cast<float>(e.button.y) * scale_.y});
+            down(Source::Mouse, 0,
+                 {static_cast<float>(e.button.x) * scale_.x, static_cast<float>(e.button.y) * scale_.y});
         }
         break;
     case SDL_MOUSEBUTTONUP:
@@ -101,9 +102,15 @@ void InputTracker::handle(const SDL_Event& e)
     }
 }
 
-void InputTracker::press(engine::Vec2 px) { down(source_ == Source::None ? Source::Mouse : source_, finger_, px); }
+void InputTracker::press(engine::Vec2 px)
+{
+    down(source_ == Source::None ? Source::Mouse : source_, finger_, px);
+}
 
-void InputTracker::move(engine::Vec2 px) { pointer_ = px; }
+void InputTracker::move(engine::Vec2 px)
+{
+    pointer_ = px;
+}
 
 void InputTracker::release()
 {
@@ -112,7 +119,10 @@ void InputTracker::release()
     }
 }
 
-void InputTracker::back() { backPending_ = std::min(backPending_ + 1, kMaxBackPending); }
+void InputTracker::back()
+{
+    backPending_ = std::min(backPending_ + 1, kMaxBackPending);
+}
 
 void InputTracker::focusLost()
 {
@@ -122,7 +132,10 @@ void InputTracker::focusLost()
     }
 }
 
-void InputTracker::appPaused() { ++appPaused_; }
+void InputTracker::appPaused()
+{
+    ++appPaused_;
+}
 
 engine::InputSnapshot InputTracker::poll(bool upsideDown)
 {

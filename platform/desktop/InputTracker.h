@@ -57,7 +57,7 @@ private:
     Source source_ = Source::None;
     SDL_FingerID finger_ = 0;
     bool held_ = false;
-    bool pressed_ = false;         // went down since the last poll
+    bool pressed_ = false; // went down since the last poll
     bool releaseAfterPoll_ = false;
     int backPending_ = 0;
     bool backLast_ = false;

@@ -70,8 +70,8 @@ Screenshot parseScreenshot(const std::string& v)
     Screenshot s;
     s.file = v;
     const auto colon = v.find(':');
-    if (colon != std::string::npos && colon > 0
-        && std::all_of(v.begin(), v.begin() + static_cast<long>(colon), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (colon != std::string::npos && colon > 0 &&
+        std::all_of(v.begin(), v.begin() + static_cast<long>(colon), [](char c) { return c >= '0' && c <= '9'; })) {
         s.tick = toWhole(v.substr(0, colon), "--screenshot");
         s.file = v.substr(colon + 1);
         if (s.tick < 1) {
@@ -94,7 +94,10 @@ Screenshot parseScreenshot(const std::string& v)
 
 } // namespace
 
-const char* usage() { return kUsage; }
+const char* usage()
+{
+    return kUsage;
+}
 
 std::vector<ScriptEvent> parseScript(const std::string& text)
 {
@@ -141,10 +144,10 @@ Options parseArgs(const std::vector<std::string>& args)
         } else if (a == "--lang") {
             o.language = value();
             langGiven = true;
-            const bool letters = !o.language.empty() && o.language.size() <= 8
-                && std::all_of(o.language.begin(), o.language.end(), [](char c) {
-                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-                   });
+            const bool letters = !o.language.empty() && o.language.size() <= 8 &&
+                                 std::all_of(o.language.begin(), o.language.end(), [](char c) {
+                                     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+                                 });
             if (!letters) {
                 throw ArgError("--lang: expected a language code like en or pt-BR, got \"" + o.language + "\"");
             }
@@ -157,8 +160,8 @@ Options parseArgs(const std::vector<std::string>& args)
             const long long w = toWhole(v.substr(0, x), "--size");
             const long long h = toWhole(v.substr(x + 1), "--size");
             if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) {
-                throw ArgError("--size: each side must lie in 1 to " + std::to_string(kMaxWindowSide) + ", got \"" + v
-                               + "\"");
+                throw ArgError("--size: each side must lie in 1 to " + std::to_string(kMaxWindowSide) + ", got \"" + v +
+                               "\"");
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
@@ -209,12 +212,18 @@ Options parseArgs(const std::vector<std::string>& args)
     if (!o.replayFile.empty()) {
         // A replay takes all of these from the recording; mixing them in would
         // quietly break the promise that it reproduces the session.
-        if (!o.recordFile.empty()) throw ArgError("--record and --replay cannot be combined");
-        if (!o.script.empty()) throw ArgError("--do cannot be combined with --replay (the input comes from the recording)");
-        if (langGiven) throw ArgError("--lang cannot be combined with --replay (the language comes from the recording)");
-        if (o.seed) throw ArgError("--seed cannot be combined with --replay (the seed comes from the recording)");
-        if (o.fixedDt) throw ArgError("--fixed-dt cannot be combined with --replay (frame times come from the recording)");
-        if (!o.scene.empty()) throw ArgError("--scene cannot be combined with --replay (the scene comes from the recording)");
+        if (!o.recordFile.empty())
+            throw ArgError("--record and --replay cannot be combined");
+        if (!o.script.empty())
+            throw ArgError("--do cannot be combined with --replay (the input comes from the recording)");
+        if (langGiven)
+            throw ArgError("--lang cannot be combined with --replay (the language comes from the recording)");
+        if (o.seed)
+            throw ArgError("--seed cannot be combined with --replay (the seed comes from the recording)");
+        if (o.fixedDt)
+            throw ArgError("--fixed-dt cannot be combined with --replay (frame times come from the recording)");
+        if (!o.scene.empty())
+            throw ArgError("--scene cannot be combined with --replay (the scene comes from the recording)");
     }
     return o;
 }

@@ -29,28 +29,28 @@ using ScriptEvent = platform::ScriptEvent;
 std::vector<ScriptEvent> parseScript(const std::string& text);
 
 struct Screenshot {
-    long long tick = 0;         // 0: the last frame of the run
-    std::string file;           // .png or .bmp
+    long long tick = 0; // 0: the last frame of the run
+    std::string file;   // .png or .bmp
 };
 
 struct Options {
-    std::string scenesDir;      // empty: the game's own scenes
-    std::string scene;          // a scene name or a build-list index; empty: index 0
-    std::string dataDir;        // empty: the default data folder
-    std::string language;       // empty: the system's preferred locale
+    std::string scenesDir; // empty: the game's own scenes
+    std::string scene;     // a scene name or a build-list index; empty: index 0
+    std::string dataDir;   // empty: the default data folder
+    std::string language;  // empty: the system's preferred locale
     int width = 450;
     int height = 800;
     bool sizeGiven = false;
-    long long frames = 0;       // 0: until the window closes
+    long long frames = 0; // 0: until the window closes
     std::vector<Screenshot> screenshots;
     std::string recordFile;
     std::string replayFile;
     bool stats = false;
     std::optional<float> fixedDt;
     std::optional<std::uint32_t> seed;
-    bool software = false;      // skip the accelerated renderer
-    std::string fontFile;       // empty: DejaVu Sans Bold where Debian puts it
-    bool noLinks = false;       // print links instead of opening a browser
+    bool software = false; // skip the accelerated renderer
+    std::string fontFile;  // empty: DejaVu Sans Bold where Debian puts it
+    bool noLinks = false;  // print links instead of opening a browser
     std::vector<ScriptEvent> script;
     bool help = false;
     bool version = false;

@@ -78,9 +78,9 @@ void Painter::flush()
         const int a = mesh_.indices[i];
         const int b = mesh_.indices[i + 1];
         const int c = mesh_.indices[i + 2];
-        const bool opaque = mesh_.vertices[static_cast<std::size_t>(a)].color.a == 255
-            && mesh_.vertices[static_cast<std::size_t>(b)].color.a == 255
-            && mesh_.vertices[static_cast<std::size_t>(c)].color.a == 255;
+        const bool opaque = mesh_.vertices[static_cast<std::size_t>(a)].color.a == 255 &&
+                            mesh_.vertices[static_cast<std::size_t>(b)].color.a == 255 &&
+                            mesh_.vertices[static_cast<std::size_t>(c)].color.a == 255;
         if (opaque) {
             mesh_.indices[solid++] = a;
             mesh_.indices[solid++] = b;
@@ -92,13 +92,15 @@ void Painter::flush()
     const int count = static_cast<int>(mesh_.vertices.size());
     if (solid > 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer_, nullptr, mesh_.vertices.data(), count, mesh_.indices.data(), static_cast<int>(solid));
+        SDL_RenderGeometry(renderer_, nullptr, mesh_.vertices.data(), count, mesh_.indices.data(),
+                           static_cast<int>(solid));
         ++batches_;
     }
     if (!soft_.empty()) {
         // A bake keeps the fringe's own alpha for the copy to blend later.
         SDL_SetRenderDrawBlendMode(renderer_, baking_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, mesh_.vertices.data(), count, soft_.data(), static_cast<int>(soft_.size()));
+        SDL_RenderGeometry(renderer_, nullptr, mesh_.vertices.data(), count, soft_.data(),
+                           static_cast<int>(soft_.size()));
         ++batches_;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -128,15 +130,15 @@ std::optional<Painter::Upright> Painter::upright(const engine::DrawItem& item, c
     // turn keeps them vertical; rectangles at any quarter turn.
     const float halves = item.rotation / 180.0f;
     const float quarters = item.rotation / 90.0f;
-    const bool isUpright = shape == engine::SpriteShape::Gradient ? halves == std::round(halves)
-                                                                  : quarters == std::round(quarters);
+    const bool isUpright =
+        shape == engine::SpriteShape::Gradient ? halves == std::round(halves) : quarters == std::round(quarters);
     if (!std::isfinite(item.rotation) || !isUpright) {
         return std::nullopt;
     }
     Upright u;
-    if (!std::isfinite(item.position.x) || !std::isfinite(item.position.y) || !std::isfinite(item.scale.x)
-        || !std::isfinite(item.scale.y) || !std::isfinite(d.sprite.size.x) || !std::isfinite(d.sprite.size.y)) {
-        return u;   // nothing sensible to draw
+    if (!std::isfinite(item.position.x) || !std::isfinite(item.position.y) || !std::isfinite(item.scale.x) ||
+        !std::isfinite(item.scale.y) || !std::isfinite(d.sprite.size.x) || !std::isfinite(d.sprite.size.y)) {
+        return u; // nothing sensible to draw
     }
     // The top edge (where `color` is) and the bottom edge, turned and projected.
     const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
@@ -147,8 +149,8 @@ std::optional<Painter::Upright> Painter::upright(const engine::DrawItem& item, c
     auto corner = [&](float x, float y) {
         return toSdl(projection.toPixels({item.position.x + x * c - y * s, item.position.y + x * s + y * c}));
     };
-    u.a = corner(-hx, hy);    // top-left of the sprite's own frame
-    u.b = corner(hx, -hy);    // bottom-right
+    u.a = corner(-hx, hy); // top-left of the sprite's own frame
+    u.b = corner(hx, -hy); // bottom-right
     const float limit = 1e7f;
     const float xLow = std::min(u.a.x, u.b.x);
     const float xHigh = std::max(u.a.x, u.b.x);
@@ -167,8 +169,7 @@ std::optional<Painter::Upright> Painter::upright(const engine::DrawItem& item, c
     return u;
 }
 
-void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const Projection& projection, int dx,
-                          int dy)
+void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const Projection& projection, int dx, int dy)
 {
     if (u.right <= u.left || u.bottom <= u.top) {
         return;
@@ -203,7 +204,7 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
     // rows of the same 8-bit colour merge into one band.
     const engine::Color& ct = d.color;
     const engine::Color& cb = d.sprite.bottom;
-    const float span = u.b.y - u.a.y;   // negative when the picture is upside down
+    const float span = u.b.y - u.a.y; // negative when the picture is upside down
     flush();
     int bandTop = u.top;
     SDL_Color bandColor{};
@@ -215,8 +216,8 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
             rc = toSdl({ct.r + (cb.r - ct.r) * t, ct.g + (cb.g - ct.g) * t, ct.b + (cb.b - ct.b) * t,
                         ct.a + (cb.a - ct.a) * t});
         }
-        const bool same = row > u.top && row < u.bottom && rc.r == bandColor.r && rc.g == bandColor.g
-            && rc.b == bandColor.b && rc.a == bandColor.a;
+        const bool same = row > u.top && row < u.bottom && rc.r == bandColor.r && rc.g == bandColor.g &&
+                          rc.b == bandColor.b && rc.a == bandColor.a;
         if (row > u.top && !same) {
             fill(SDL_Rect{u.left - dx, bandTop - dy, u.right - u.left, row - bandTop}, bandColor);
             bandTop = row;
@@ -267,7 +268,7 @@ void Painter::roundRect(int x0, int y0, int x1, int y1, float rx, float ry, SDL_
             mesh_.vertices.push_back(SDL_Vertex{{k.cx + (ex + f) * ux, k.cy + (ey + f) * uy}, clear, {0.0f, 0.0f}});
         }
         for (int i = 0; i < steps; ++i) {
-            const int p = centre + 1 + 2 * i;   // arc point i; p + 1 its fringe point
+            const int p = centre + 1 + 2 * i; // arc point i; p + 1 its fringe point
             mesh_.indices.insert(mesh_.indices.end(), {centre, p, p + 2});
             mesh_.indices.insert(mesh_.indices.end(), {p, p + 1, p + 3});
             mesh_.indices.insert(mesh_.indices.end(), {p, p + 3, p + 2});
@@ -280,15 +281,21 @@ namespace {
 
 std::uint32_t pack(SDL_Color c)
 {
-    return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16
-        | static_cast<std::uint32_t>(c.b) << 8 | c.a;
+    return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+           static_cast<std::uint32_t>(c.b) << 8 | c.a;
 }
 
-std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint32_t bits(float v)
+{
+    return std::bit_cast<std::uint32_t>(v);
+}
 
 // Pixel measures that carry rounding from the sprite's position are keyed
 // to a 64th of a pixel, so a sprite that moves with the view keeps its key.
-std::uint32_t fine(float v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 64.0f))); }
+std::uint32_t fine(float v)
+{
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 64.0f)));
+}
 
 } // namespace
 
@@ -301,7 +308,7 @@ bool Painter::spriteKey(const engine::DrawItem& item, const Projection& projecti
     w[1] = pack(toSdl(d.color));
     if (u != nullptr) {
         if (s.shape == engine::SpriteShape::Rect || u->right <= u->left || u->bottom <= u->top) {
-            return false;   // filled rectangles already cost next to nothing
+            return false; // filled rectangles already cost next to nothing
         }
         if (s.shape == engine::SpriteShape::RoundRect) {
             // Cut off by the clamp, the bake would miss the part beyond it.
@@ -398,7 +405,7 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
         tessellate(item, projection, mesh_, false);
         if (mesh_.indices.empty()) {
             mesh_.clear();
-            return true;   // nothing to draw, as the direct path would find
+            return true; // nothing to draw, as the direct path would find
         }
         float lx = mesh_.vertices.front().position.x;
         float hx = lx;
@@ -421,10 +428,11 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
     }
     // An opaque gradient fills its whole box.
     const engine::Drawable& d = *item.drawable;
-    const bool opaque = u && d.sprite.shape == engine::SpriteShape::Gradient && toSdl(d.color).a == 255
-        && toSdl(d.sprite.bottom).a == 255;
-    SpriteCache::Entry* e = cache_->create(
-        key, x1 - x0, y1 - y0, SDL_FPoint{centre.x - static_cast<float>(x0), centre.y - static_cast<float>(y0)}, opaque);
+    const bool opaque = u && d.sprite.shape == engine::SpriteShape::Gradient && toSdl(d.color).a == 255 &&
+                        toSdl(d.sprite.bottom).a == 255;
+    SpriteCache::Entry* e =
+        cache_->create(key, x1 - x0, y1 - y0,
+                       SDL_FPoint{centre.x - static_cast<float>(x0), centre.y - static_cast<float>(y0)}, opaque);
     if (!beginBake(key, e)) {
         mesh_.clear();
         return false;
@@ -499,8 +507,8 @@ bool Painter::coversOutput(const engine::DrawList& list, const Projection& proje
         return false;
     }
     const SDL_Rect dst = placement(*e, toSdl(projection.toPixels(item.position)));
-    return dst.x <= 0 && dst.y <= 0 && static_cast<float>(dst.x + dst.w) >= projection.output.x
-        && static_cast<float>(dst.y + dst.h) >= projection.output.y;
+    return dst.x <= 0 && dst.y <= 0 && static_cast<float>(dst.x + dst.w) >= projection.output.x &&
+           static_cast<float>(dst.y + dst.h) >= projection.output.y;
 }
 
 bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at)
@@ -551,9 +559,9 @@ void Painter::drawText(const engine::DrawItem& item, const Projection& projectio
 {
     const engine::Drawable& d = *item.drawable;
     const SDL_Color color = toSdl(d.color);
-    if (color.a == 0 || !std::isfinite(item.position.x) || !std::isfinite(item.position.y)
-        || !std::isfinite(item.rotation) || !std::isfinite(item.scale.x) || !std::isfinite(item.scale.y)
-        || !std::isfinite(d.text.size)) {
+    if (color.a == 0 || !std::isfinite(item.position.x) || !std::isfinite(item.position.y) ||
+        !std::isfinite(item.rotation) || !std::isfinite(item.scale.x) || !std::isfinite(item.scale.y) ||
+        !std::isfinite(d.text.size)) {
         return;
     }
     const engine::Vec2 ppu = projection.pixelsPerUnit();
@@ -576,8 +584,10 @@ void Painter::drawText(const engine::DrawItem& item, const Projection& projectio
 
     // Where the block's centre sits, in world units along the label's own x axis.
     float shift = 0.0f;
-    if (d.text.align == engine::TextAlign::Left) shift = 0.5f * w / ppu.x;
-    if (d.text.align == engine::TextAlign::Right) shift = -0.5f * w / ppu.x;
+    if (d.text.align == engine::TextAlign::Left)
+        shift = 0.5f * w / ppu.x;
+    if (d.text.align == engine::TextAlign::Right)
+        shift = -0.5f * w / ppu.x;
     const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
     const engine::Vec2 centre{item.position.x + shift * static_cast<float>(std::cos(rad)),
                               item.position.y + shift * static_cast<float>(std::sin(rad))};
@@ -588,9 +598,12 @@ void Painter::drawText(const engine::DrawItem& item, const Projection& projectio
     // half a turn), on top of any mirroring by negative scales.
     const float angle = item.rotation;
     int flip = SDL_FLIP_NONE;
-    if (item.scale.x < 0.0f) flip ^= SDL_FLIP_HORIZONTAL;
-    if (item.scale.y < 0.0f) flip ^= SDL_FLIP_VERTICAL;
-    if (projection.upsideDown) flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    if (item.scale.x < 0.0f)
+        flip ^= SDL_FLIP_HORIZONTAL;
+    if (item.scale.y < 0.0f)
+        flip ^= SDL_FLIP_VERTICAL;
+    if (projection.upsideDown)
+        flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
     if (angle == 0.0f && std::fabs(k - 1.0f) < 0.02f && std::fabs(sx - sy) < 1e-4f) {
         // Upright at its own size: land on whole pixels so glyphs stay sharp.
         dst.x = std::round(dst.x);
@@ -598,8 +611,8 @@ void Painter::drawText(const engine::DrawItem& item, const Projection& projectio
         dst.w = static_cast<float>(label->width);
         dst.h = static_cast<float>(label->height);
     }
-    const bool plain = angle == 0.0f && flip == SDL_FLIP_NONE && dst.w == static_cast<float>(label->width)
-        && dst.h == static_cast<float>(label->height);
+    const bool plain = angle == 0.0f && flip == SDL_FLIP_NONE && dst.w == static_cast<float>(label->width) &&
+                       dst.h == static_cast<float>(label->height);
     if (plain && copyText(d.text, *label, color, SDL_FPoint{dst.x, dst.y})) {
         return;
     }

@@ -71,9 +71,9 @@ private:
     struct Upright {
         float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         int left = 0, right = 0, top = 0, bottom = 0;
-        SDL_FPoint a{}, b{};     // the top-left and bottom-right of the sprite's own frame
-        bool across = false;     // a quarter turn: the corner radii swap axes
-        bool clamped = false;    // part of it lies beyond the clamp
+        SDL_FPoint a{}, b{};  // the top-left and bottom-right of the sprite's own frame
+        bool across = false;  // a quarter turn: the corner radii swap axes
+        bool clamped = false; // part of it lies beyond the clamp
     };
 
     void flush();
@@ -109,9 +109,9 @@ private:
     std::vector<int> soft_;
     int batches_ = 0;
     std::unique_ptr<SpriteCache> cache_;
-    bool baking_ = false;   // drawing into a bake: every pixel keeps its own alpha
-    SDL_Texture* bakeTarget_ = nullptr;   // where drawing goes back to after a bake
-    SDL_Rect bakeViewport_{};             // the viewport to restore after a bake
+    bool baking_ = false;               // drawing into a bake: every pixel keeps its own alpha
+    SDL_Texture* bakeTarget_ = nullptr; // where drawing goes back to after a bake
+    SDL_Rect bakeViewport_{};           // the viewport to restore after a bake
 };
 
 } // namespace desktop

@@ -67,7 +67,10 @@ void RecordingWriter::tick(const RecordedTick& t)
     }
 }
 
-bool RecordingWriter::good() const { return out_.good(); }
+bool RecordingWriter::good() const
+{
+    return out_.good();
+}
 
 Recording readRecording(std::istream& in, const std::string& name)
 {
@@ -82,8 +85,8 @@ Recording readRecording(std::istream& in, const std::string& name)
             throw RecordingError(name + ": line 1: not a " + std::string(kFormat) + " header");
         }
         if (j.value("version", 0) != kVersion) {
-            throw RecordingError(name + ": line 1: recording version " + j.value("version", nlohmann::json()).dump()
-                                 + ", this build reads " + std::to_string(kVersion));
+            throw RecordingError(name + ": line 1: recording version " + j.value("version", nlohmann::json()).dump() +
+                                 ", this build reads " + std::to_string(kVersion));
         }
         const nlohmann::json& seed = j.at("seed");
         if (!seed.is_number_unsigned() || seed.get<std::uint64_t>() > 0xFFFFFFFFull) {
@@ -123,8 +126,8 @@ Recording readRecording(std::istream& in, const std::string& name)
             int v = 0;
             const auto [end, ec] = std::from_chars(w[i].data(), w[i].data() + w[i].size(), v);
             if (ec != std::errc() || end != w[i].data() + w[i].size() || v < 0 || v > hi) {
-                throw RecordingError(where + ": field " + std::to_string(i + 1) + ": expected 0 to "
-                                     + std::to_string(hi) + ", got " + w[i]);
+                throw RecordingError(where + ": field " + std::to_string(i + 1) + ": expected 0 to " +
+                                     std::to_string(hi) + ", got " + w[i]);
             }
             return v;
         };

@@ -26,8 +26,8 @@ struct RecordedTick {
 struct Recording {
     std::uint32_t seed = 0;
     std::string language;
-    std::string scene;                  // the --scene value, empty for index 0
-    std::map<std::string, int> store;   // the store when the session started
+    std::string scene;                // the --scene value, empty for index 0
+    std::map<std::string, int> store; // the store when the session started
     std::vector<RecordedTick> ticks;
 };
 

@@ -42,7 +42,7 @@ private:
     void freeClips();
 
     struct Clip {
-        std::vector<std::int16_t> samples;   // interleaved stereo, owned here
+        std::vector<std::int16_t> samples; // interleaved stereo, owned here
         Mix_Chunk* chunk = nullptr;
         int channel = -1;
     };

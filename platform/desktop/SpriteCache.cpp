@@ -21,8 +21,8 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer)
     // SDL copies a surface row by row only into its own format.
     SDL_Window* window = renderer_ != nullptr ? SDL_RenderGetWindow(renderer_) : nullptr;
     const Uint32 format = window != nullptr ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-    if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(format)
-        && !SDL_ISPIXELFORMAT_INDEXED(format)) {
+    if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(format) &&
+        !SDL_ISPIXELFORMAT_INDEXED(format)) {
         opaqueFormat_ = format;
     }
 }
@@ -60,7 +60,8 @@ SpriteCache::Entry* SpriteCache::create(const SpriteKey& key, int width, int hei
     while (pixels_ + size > kBudgetPixels) {
         auto oldest = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->second.lastUsed < frame_ && (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed)) {
+            if (it->second.lastUsed < frame_ &&
+                (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed)) {
                 oldest = it;
             }
         }

@@ -35,9 +35,9 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
-        SDL_FPoint anchor{};   // the sprite's centre, in texture pixels
+        SDL_FPoint anchor{}; // the sprite's centre, in texture pixels
         long long lastUsed = 0;
-        bool opaque = false;   // covers all of its texture
+        bool opaque = false; // covers all of its texture
     };
 
     // The largest single bake, and the pixels all bakes may hold together.

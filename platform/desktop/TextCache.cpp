@@ -17,7 +17,8 @@ constexpr long long kFontIdleFrames = 600;
 
 bool drawable(const std::string& text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c != '\n' && c != ' ' && c != '\t' && c != '\r'; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c != '\n' && c != ' ' && c != '\t' && c != '\r'; });
 }
 
 } // namespace
@@ -157,8 +158,10 @@ const TextCache::Label* TextCache::get(const std::string& text, int pixelSize, e
     SDL_Surface* surface = nullptr;
     if (f != nullptr) {
         int wrapped = TTF_WRAPPED_ALIGN_CENTER;
-        if (align == engine::TextAlign::Left) wrapped = TTF_WRAPPED_ALIGN_LEFT;
-        if (align == engine::TextAlign::Right) wrapped = TTF_WRAPPED_ALIGN_RIGHT;
+        if (align == engine::TextAlign::Left)
+            wrapped = TTF_WRAPPED_ALIGN_LEFT;
+        if (align == engine::TextAlign::Right)
+            wrapped = TTF_WRAPPED_ALIGN_RIGHT;
         TTF_SetFontWrappedAlign(f, wrapped);
         // Wrap length 0 breaks lines at '\n' only; scenes place their own breaks.
         surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
@@ -169,8 +172,8 @@ const TextCache::Label* TextCache::get(const std::string& text, int pixelSize, e
             failed_.clear();
         }
         if (log_ && !failed_[text]) {
-            log_("text: cannot render \"" + text.substr(0, 40) + "\" at " + std::to_string(pixelSize)
-                                  + " px: " + (surface != nullptr ? SDL_GetError() : TTF_GetError()));
+            log_("text: cannot render \"" + text.substr(0, 40) + "\" at " + std::to_string(pixelSize) +
+                 " px: " + (surface != nullptr ? SDL_GetError() : TTF_GetError()));
         }
         failed_[text] = true;
         SDL_FreeSurface(surface);

@@ -45,9 +45,9 @@ public:
 
     struct Label {
         SDL_Texture* texture = nullptr;
-        int width = 0;                  // pixels
+        int width = 0; // pixels
         int height = 0;
-        int pixelSize = 0;              // the line height it was rendered at
+        int pixelSize = 0; // the line height it was rendered at
         long long lastUsed = 0;
     };
 
@@ -75,8 +75,10 @@ private:
         engine::TextAlign align = engine::TextAlign::Center;
         bool operator<(const Key& o) const
         {
-            if (pixelSize != o.pixelSize) return pixelSize < o.pixelSize;
-            if (align != o.align) return align < o.align;
+            if (pixelSize != o.pixelSize)
+                return pixelSize < o.pixelSize;
+            if (align != o.align)
+                return align < o.align;
             return text < o.text;
         }
     };

@@ -5,9 +5,9 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "platform/desktop/App.h"
-#include "app/GameClasses.h"
 
 int main(int argc, char** argv)
 {

@@ -20,7 +20,10 @@ void HeadlessPlatform::press(engine::Vec2 px)
     input_.held = true;
 }
 
-void HeadlessPlatform::release() { input_.held = false; }
+void HeadlessPlatform::release()
+{
+    input_.held = false;
+}
 
 engine::InputSnapshot HeadlessPlatform::pollInput()
 {

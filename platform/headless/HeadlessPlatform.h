@@ -27,7 +27,7 @@ public:
     void pointerTo(engine::Vec2 px) { input_.pointer = px; }
     void press(engine::Vec2 px);
     void release();
-    void pressBack() { backTicks_ = 1; }   // held for exactly one tick
+    void pressBack() { backTicks_ = 1; } // held for exactly one tick
     void holdBack(bool held) { backHeld_ = held; }
     void loseFocus() { ++pendingFocus_; }
     void pauseApp() { ++pendingPause_; }
@@ -41,7 +41,7 @@ public:
     float listenerVolume() const { return volume_; }
     const std::vector<std::string>& logLines() const { return logs_; }
     const engine::DrawList& lastDrawList() const { return drawn_; }
-    void setEcho(std::ostream* echo) { echo_ = echo; }   // also write log lines here
+    void setEcho(std::ostream* echo) { echo_ = echo; } // also write log lines here
     void clearRecords();
 
     // engine::Platform

@@ -72,7 +72,7 @@ private:
     bool turned_ = false;
     std::map<std::string, int> clipIndex_;
     float volume_ = 1.0f;
-    std::vector<int> queued_;   // clip indices, each at most once
+    std::vector<int> queued_; // clip indices, each at most once
     bool buzzQueued_ = false;
 };
 

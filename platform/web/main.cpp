@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "platform/web/DrawBuffer.h"
 #include "platform/web/WebPlatform.h"
-#include "app/GameClasses.h"
 
 #define TIVORRA_EXPORT extern "C" __attribute__((used, visibility("default")))
 

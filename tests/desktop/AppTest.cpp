@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
+#include "TestScenes.h"
 #include "engine/Registry.h"
 #include "platform/common/SqliteStore.h"
 #include "platform/desktop/App.h"
-#include "TestScenes.h"
 
 namespace {
 
@@ -110,8 +110,14 @@ SDL_Event escape()
 }
 
 // World units of the test scenes to pixels: 80 px per unit at 450 x 800.
-int px(float x) { return static_cast<int>(225.0f + 80.0f * x); }
-int py(float y) { return static_cast<int>(400.0f - 80.0f * y); }
+int px(float x)
+{
+    return static_cast<int>(225.0f + 80.0f * x);
+}
+int py(float y)
+{
+    return static_cast<int>(400.0f - 80.0f * y);
+}
 
 TEST(DesktopApp, FixtureScreenshotShowsEveryShapeAndTheCaption)
 {
@@ -127,13 +133,13 @@ TEST(DesktopApp, FixtureScreenshotShowsEveryShapeAndTheCaption)
     ASSERT_EQ(img.height, 800);
     const Image last = loadImage(dir.file("last.bmp"));
     EXPECT_EQ(last.width, 450);
-    EXPECT_EQ(last.rgba, img.rgba);   // a still scene: the last frame is the same picture
+    EXPECT_EQ(last.rgba, img.rgba); // a still scene: the last frame is the same picture
 
     struct Probe {
         const char* what;
         float x, y;
         const char* colour;
-        bool same;   // true: within a few levels of it; false: clearly not it
+        bool same; // true: within a few levels of it; false: clearly not it
     };
     const Probe probes[] = {
         {"rect", -1.6f, 2.6f, "#e4572e", true},
@@ -209,27 +215,30 @@ TEST(DesktopApp, ARecordedSessionReplaysToTheSameStoreAndPicture)
     rec.dataDir = dir.file("recorded");
     rec.recordFile = dir.file("session.txt");
     rec.frames = 40;
-    rec.fixedDt.reset();   // measured frame times, which only the recording knows
+    rec.fixedDt.reset(); // measured frame times, which only the recording knows
     rec.screenshots = {{40, dir.file("recorded.png")}};
     {
         Session run(rec);
         ASSERT_EQ(run.init(), 0) << run.err.str();
         for (int tick = 1; tick <= 40; ++tick) {
             SDL_Event e{};
-            if (tick == 5) e = mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
-            if (tick == 9) e = mouse(SDL_MOUSEBUTTONUP, 120, 210);
+            if (tick == 5)
+                e = mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+            if (tick == 9)
+                e = mouse(SDL_MOUSEBUTTONUP, 120, 210);
             if (tick == 15) {
                 // A click inside one tick still counts.
                 SDL_Event d = mouse(SDL_MOUSEBUTTONDOWN, 300, 600);
                 SDL_PushEvent(&d);
                 e = mouse(SDL_MOUSEBUTTONUP, 300, 600);
             }
-            if (tick == 22) e = escape();
+            if (tick == 22)
+                e = escape();
             if (e.type != 0) {
                 SDL_PushEvent(&e);
             }
             run.app->step();
-            SDL_Delay(tick % 7 == 0 ? 3 : 0);   // uneven frame times
+            SDL_Delay(tick % 7 == 0 ? 3 : 0); // uneven frame times
         }
         ASSERT_EQ(run.app->finish(), 0) << run.err.str();
     }
@@ -276,8 +285,8 @@ TEST(DesktopApp, UpsideDownTurnsThePictureAndThePointerAutoPortraitDoesNot)
         engine::Orientation orientation;
         bool turned;
     };
-    for (const Case& c : {Case{engine::Orientation::PortraitUpsideDown, true}, Case{engine::Orientation::AutoPortrait, false},
-                          Case{engine::Orientation::Portrait, false}}) {
+    for (const Case& c : {Case{engine::Orientation::PortraitUpsideDown, true},
+                          Case{engine::Orientation::AutoPortrait, false}, Case{engine::Orientation::Portrait, false}}) {
         run.app->platform().setOrientation(c.orientation);
         SDL_Event d = mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
         SDL_PushEvent(&d);
@@ -392,13 +401,13 @@ TEST(DesktopApp, ClipsGetAChannelEachAndPlayingAgainRestarts)
     run.app->runtime().playClip("blip");
     EXPECT_TRUE(audio.playing("blip"));
     EXPECT_FALSE(audio.playing("buzz"));
-    run.app->runtime().playClip("blip");   // restarts on its own channel
+    run.app->runtime().playClip("blip"); // restarts on its own channel
     EXPECT_TRUE(audio.playing("blip"));
     run.app->runtime().playClip("nope");
     run.app->runtime().playClip("nope");
     const std::string err = run.err.str();
     EXPECT_NE(err.find("audio: no clip \"nope\""), std::string::npos) << err;
-    EXPECT_EQ(err.find("nope"), err.rfind("nope"));   // said once
+    EXPECT_EQ(err.find("nope"), err.rfind("nope")); // said once
     run.app->runtime().setVolume(0.25f);
     EXPECT_FLOAT_EQ(audio.volume(), 0.25f);
 }
@@ -412,7 +421,7 @@ TEST(DesktopApp, WithNoAudioDeviceTheGameRunsSilentAndSaysSoOnce)
     EXPECT_FALSE(run.app->audio().active());
     SDL_Event d = mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
     SDL_PushEvent(&d);
-    run.steps(5);   // the probe plays its clip on the press
+    run.steps(5); // the probe plays its clip on the press
     const std::string err = run.err.str();
     EXPECT_NE(err.find("audio: no audio device"), std::string::npos) << err;
     EXPECT_EQ(err.find("audio:"), err.rfind("audio:")) << err;
@@ -424,12 +433,18 @@ TEST(DesktopApp, StartUpProblemsAreOneLineAndAnExitCode)
     TempDir dir("errors");
     const std::string badScenes = dir.file("bad-scenes");
     std::filesystem::create_directories(badScenes);
-    { std::ofstream(badScenes + "/build.json") << "{"; }
+    {
+        std::ofstream(badScenes + "/build.json") << "{";
+    }
     const std::string junk = dir.file("junk.txt");
-    { std::ofstream(junk) << "not a recording\n"; }
+    {
+        std::ofstream(junk) << "not a recording\n";
+    }
     const std::string taken = dir.file("taken");
     std::filesystem::create_directories(taken);
-    { std::ofstream(taken + "/settings.sqlite") << ""; }
+    {
+        std::ofstream(taken + "/settings.sqlite") << "";
+    }
 
     struct Case {
         const char* what;
@@ -591,9 +606,14 @@ TEST(DesktopDevice, LinksOpenOnlyForWebAndMailAddresses)
         bool opens;
     };
     const Case cases[] = {
-        {"https://example.org/app", true}, {"HTTP://EXAMPLE.ORG", true}, {"mailto:someone@example.org", true},
-        {"file:///etc/passwd", false},     {"javascript:alert(1)", false}, {"https://a.example\nrm -rf", false},
-        {"", false},                       {"example.org", false},
+        {"https://example.org/app", true},
+        {"HTTP://EXAMPLE.ORG", true},
+        {"mailto:someone@example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://a.example\nrm -rf", false},
+        {"", false},
+        {"example.org", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(desktop::isOpenableLink(c.url), c.opens) << c.url;
@@ -612,14 +632,16 @@ TEST(DesktopDevice, LinksOpenOnlyForWebAndMailAddresses)
 TEST(DesktopDevice, PlainFileNamesOpenFromTheDataFolderOnly)
 {
     TempDir dir("pages");
-    { std::ofstream(dir.file("privacy.html")) << "<p>nothing collected</p>"; }
+    {
+        std::ofstream(dir.file("privacy.html")) << "<p>nothing collected</p>";
+    }
     struct Case {
         const char* url;
         bool opens;
     };
     const Case cases[] = {
-        {"privacy.html", true},   {"missing.html", false}, {"../privacy.html", false}, {"sub/privacy.html", false},
-        {".hidden", false},       {"privacy.html;rm", false}, {"https://example.org", true},
+        {"privacy.html", true}, {"missing.html", false},    {"../privacy.html", false},    {"sub/privacy.html", false},
+        {".hidden", false},     {"privacy.html;rm", false}, {"https://example.org", true},
     };
     for (const Case& c : cases) {
         const std::string target = desktop::linkTarget(c.url, dir.path().string());
@@ -636,9 +658,8 @@ TEST(DesktopDevice, LanguageIsTheBaseCodeOfTheLocale)
         const char* locale;
         const char* base;
     };
-    const Case cases[] = {{"pt_BR.UTF-8", "pt"}, {"pt-BR", "pt"}, {"EN", "en"},  {"ru", "ru"},
-                          {"sr@latin", "sr"},    {"zh-Hant-TW", "zh"}, {"C", ""}, {"POSIX", ""},
-                          {"", ""},              {"12", ""}};
+    const Case cases[] = {{"pt_BR.UTF-8", "pt"}, {"pt-BR", "pt"}, {"EN", "en"},  {"ru", "ru"}, {"sr@latin", "sr"},
+                          {"zh-Hant-TW", "zh"},  {"C", ""},       {"POSIX", ""}, {"", ""},     {"12", ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(desktop::baseLanguage(c.locale), c.base) << c.locale;
     }

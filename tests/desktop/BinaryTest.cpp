@@ -114,8 +114,9 @@ TEST(DesktopBinary, RunsASceneOffscreenAndWritesTheScreenshot)
     for (const Case& c : cases) {
         TempDir dir("shot");
         const std::string shot = dir.file("shot.png");
-        std::vector<std::string> args = {"--scenes", DESKTOP_TEST_SCENES, "--scene", "Fixture", "--data-dir",
-                                         dir.file("data"), "--frames", "3", "--screenshot", "2:" + shot, "--stats"};
+        std::vector<std::string> args = {"--scenes",     DESKTOP_TEST_SCENES, "--scene",  "Fixture",
+                                         "--data-dir",   dir.file("data"),    "--frames", "3",
+                                         "--screenshot", "2:" + shot,         "--stats"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const Result r = runBinary(args, c.env);
         ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;

@@ -20,8 +20,14 @@ SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
     e.button.y = y;
     return e;
 }
-SDL_Event down(int x, int y) { return mouseButton(SDL_MOUSEBUTTONDOWN, x, y); }
-SDL_Event up(int x, int y) { return mouseButton(SDL_MOUSEBUTTONUP, x, y); }
+SDL_Event down(int x, int y)
+{
+    return mouseButton(SDL_MOUSEBUTTONDOWN, x, y);
+}
+SDL_Event up(int x, int y)
+{
+    return mouseButton(SDL_MOUSEBUTTONUP, x, y);
+}
 SDL_Event motion(int x, int y, Uint32 which = 0)
 {
     SDL_Event e{};
@@ -68,7 +74,7 @@ struct Tick {
     std::vector<SDL_Event> events;
     bool held;
     bool pressed;
-    float x = -1.0f;   // -1: do not check the pointer
+    float x = -1.0f; // -1: do not check the pointer
     float y = -1.0f;
 };
 
@@ -154,8 +160,10 @@ TEST(DesktopInput, PointerIsInDrawablePixelsAndTurnsWithThePicture)
 
     InputTracker turned;
     turned.setMetrics({1.0f, 1.0f}, {450.0f, 800.0f});
-    runCase({"upside down", {{{down(10, 20)}, true, true, 440, 780}, {{finger(SDL_FINGERDOWN, 1, 0.0f, 0.0f)}, true, false, 440, 780}}},
-            turned, true);
+    runCase(
+        {"upside down",
+         {{{down(10, 20)}, true, true, 440, 780}, {{finger(SDL_FINGERDOWN, 1, 0.0f, 0.0f)}, true, false, 440, 780}}},
+        turned, true);
 }
 
 TEST(DesktopInput, BackIsHeldForExactlyOneTickPerPress)
@@ -171,13 +179,23 @@ TEST(DesktopInput, BackIsHeldForExactlyOneTickPerPress)
         {"android back", {{key(SDLK_AC_BACK)}, {}}, {true, false}},
         {"android back by scancode", {{key(SDLK_UNKNOWN, 0, SDL_SCANCODE_AC_BACK)}, {}}, {true, false}},
         {"key repeat of a long press is ignored",
-         {{key(SDLK_ESCAPE)}, {key(SDLK_ESCAPE, 1)}, {key(SDLK_ESCAPE, 1)}}, {true, false, false}},
+         {{key(SDLK_ESCAPE)}, {key(SDLK_ESCAPE, 1)}, {key(SDLK_ESCAPE, 1)}},
+         {true, false, false}},
         {"two presses in one tick: two ticks of Back, apart",
-         {{key(SDLK_ESCAPE), key(SDLK_ESCAPE)}, {}, {}, {}}, {true, false, true, false}},
+         {{key(SDLK_ESCAPE), key(SDLK_ESCAPE)}, {}, {}, {}},
+         {true, false, true, false}},
         {"a press on the tick after one waits a tick",
-         {{key(SDLK_ESCAPE)}, {key(SDLK_ESCAPE)}, {}, {}}, {true, false, true, false}},
-        {"mashing is capped", {{key(SDLK_ESCAPE), key(SDLK_ESCAPE), key(SDLK_ESCAPE), key(SDLK_ESCAPE), key(SDLK_ESCAPE)},
-                               {}, {}, {}, {}, {}, {}, {}},
+         {{key(SDLK_ESCAPE)}, {key(SDLK_ESCAPE)}, {}, {}},
+         {true, false, true, false}},
+        {"mashing is capped",
+         {{key(SDLK_ESCAPE), key(SDLK_ESCAPE), key(SDLK_ESCAPE), key(SDLK_ESCAPE), key(SDLK_ESCAPE)},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {}},
          {true, false, true, false, true, false, false, false}},
         {"other keys are not Back", {{key(SDLK_SPACE), key(SDLK_RETURN), key(SDLK_AC_HOME)}}, {false}},
     };

@@ -23,10 +23,35 @@ TEST(DesktopOptions, DefaultsOpenThePortraitWindowUntilClosed)
 
 TEST(DesktopOptions, ReadsEveryValue)
 {
-    const Options o = parseArgs({"--scenes", "s", "--scene", "Menu", "--data-dir", "d", "--lang", "pt-BR", "--size",
-                                 "1080x1920", "--frames", "30", "--screenshot", "12:a.png", "--screenshot", "b.BMP",
-                                 "--record", "r.txt", "--fixed-dt", "0.02", "--seed", "4294967295", "--software",
-                                 "--font", "f.ttf", "--no-links", "--stats", "--do", "3 press 0 1; 5 release"});
+    const Options o = parseArgs({"--scenes",
+                                 "s",
+                                 "--scene",
+                                 "Menu",
+                                 "--data-dir",
+                                 "d",
+                                 "--lang",
+                                 "pt-BR",
+                                 "--size",
+                                 "1080x1920",
+                                 "--frames",
+                                 "30",
+                                 "--screenshot",
+                                 "12:a.png",
+                                 "--screenshot",
+                                 "b.BMP",
+                                 "--record",
+                                 "r.txt",
+                                 "--fixed-dt",
+                                 "0.02",
+                                 "--seed",
+                                 "4294967295",
+                                 "--software",
+                                 "--font",
+                                 "f.ttf",
+                                 "--no-links",
+                                 "--stats",
+                                 "--do",
+                                 "3 press 0 1; 5 release"});
     EXPECT_EQ(o.scenesDir, "s");
     EXPECT_EQ(o.scene, "Menu");
     EXPECT_EQ(o.dataDir, "d");
@@ -38,7 +63,7 @@ TEST(DesktopOptions, ReadsEveryValue)
     ASSERT_EQ(o.screenshots.size(), 2u);
     EXPECT_EQ(o.screenshots[0].tick, 12);
     EXPECT_EQ(o.screenshots[0].file, "a.png");
-    EXPECT_EQ(o.screenshots[1].tick, 0);   // the last frame
+    EXPECT_EQ(o.screenshots[1].tick, 0); // the last frame
     EXPECT_EQ(o.screenshots[1].file, "b.BMP");
     EXPECT_EQ(o.recordFile, "r.txt");
     EXPECT_FLOAT_EQ(*o.fixedDt, 0.02f);

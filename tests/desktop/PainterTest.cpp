@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
-#include "platform/desktop/Painter.h"
 #include "TestScenes.h"
+#include "platform/desktop/Painter.h"
 
 namespace {
 
@@ -44,8 +44,10 @@ protected:
     {
         painter_.reset();
         text_.reset();
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+        if (renderer_ != nullptr)
+            SDL_DestroyRenderer(renderer_);
+        if (surface_ != nullptr)
+            SDL_FreeSurface(surface_);
         TTF_Quit();
     }
 
@@ -107,16 +109,16 @@ TEST_F(DesktopCanvas, DrawsInListOrderWithAlpha)
     const Drawable halfBlue = rect({0, 0, 1, 0.5f});
     // The list comes far to near: red first, the half-transparent blue over it.
     paint({DrawItem{&red, {0, 0}, {1, 1}, 0, 2}, DrawItem{&halfBlue, {1, 0}, {1, 1}, 0, 1}});
-    EXPECT_LE(distance(at(45 - 5, 80), {255, 0, 0, 255}), 2);            // red alone
-    EXPECT_LE(distance(at(45 + 3, 80), {128, 0, 127, 255}), 3);          // blue over red
-    EXPECT_LE(distance(at(45 + 15, 80), {123, 122, 247, 255}), 3);       // blue over paper
+    EXPECT_LE(distance(at(45 - 5, 80), {255, 0, 0, 255}), 2);      // red alone
+    EXPECT_LE(distance(at(45 + 3, 80), {128, 0, 127, 255}), 3);    // blue over red
+    EXPECT_LE(distance(at(45 + 15, 80), {123, 122, 247, 255}), 3); // blue over paper
     EXPECT_LE(distance(at(2, 2), kPaper), 0);
 }
 
 TEST_F(DesktopCanvas, UpsideDownTurnsThePictureHalfARound)
 {
     const Drawable red = rect({1, 0, 0, 1}, {1.0f, 1.0f});
-    const DrawList list{DrawItem{&red, {-3.0f, 6.0f}, {1, 1}, 0, 0}};   // near the top-left
+    const DrawList list{DrawItem{&red, {-3.0f, 6.0f}, {1, 1}, 0, 0}}; // near the top-left
     paint(list);
     const int x = 45 - 27;
     const int y = 80 - 54;
@@ -146,9 +148,11 @@ TEST_F(DesktopCanvas, SpritesBetweenLabelsAreBatched)
     red.sprite.shape = engine::SpriteShape::Circle;
     const Drawable text = label("A", 2.0f);
     DrawList list;
-    for (int i = 0; i < 10; ++i) list.push_back(DrawItem{&red, {static_cast<float>(i) - 5.0f, 4}, {1, 1}, 0, 0});
+    for (int i = 0; i < 10; ++i)
+        list.push_back(DrawItem{&red, {static_cast<float>(i) - 5.0f, 4}, {1, 1}, 0, 0});
     list.push_back(DrawItem{&text, {0, 0}, {1, 1}, 0, 0});
-    for (int i = 0; i < 10; ++i) list.push_back(DrawItem{&red, {static_cast<float>(i) - 5.0f, -4}, {1, 1}, 0, 0});
+    for (int i = 0; i < 10; ++i)
+        list.push_back(DrawItem{&red, {static_cast<float>(i) - 5.0f, -4}, {1, 1}, 0, 0});
     paint(list);
     EXPECT_EQ(painter_->batches(), 2);
 }
@@ -252,7 +256,7 @@ TEST_F(BakedCanvas, SteadySpritesAreBakedOnceAndCopiedAsTheyWereDrawn)
     using engine::SpriteShape;
     Drawable panel = shape(SpriteShape::RoundRect, {0.1f, 0.2f, 0.6f, 0.55f}, {6.0f, 3.0f});
     panel.sprite.radius = 0.8f;
-    Drawable edge = panel;   // hangs off the left of the view: drawn directly
+    Drawable edge = panel; // hangs off the left of the view: drawn directly
     edge.color = {0.9f, 0.4f, 0.1f, 1.0f};
     Drawable line = shape(SpriteShape::RoundRect, {0.5f, 0.55f, 0.6f, 1.0f}, {4.0f, 0.4f});
     line.sprite.radius = 0.2f;
@@ -264,7 +268,7 @@ TEST_F(BakedCanvas, SteadySpritesAreBakedOnceAndCopiedAsTheyWereDrawn)
     lock.sprite.points = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {0.0f, 0.2f}, {-1.0f, 1.0f}};
     Drawable shade = shape(SpriteShape::Gradient, {0.95f, 0.95f, 0.97f, 1.0f}, {10.0f, 3.0f});
     shade.sprite.bottom = {0.95f, 0.95f, 0.97f, 0.0f};
-    Drawable caption = label("Go 12", 2.0f);   // 18 px: a whole pixel size is copied as it is
+    Drawable caption = label("Go 12", 2.0f); // 18 px: a whole pixel size is copied as it is
     caption.color = {0.8f, 0.1f, 0.2f, 0.9f};
     const DrawList list{
         DrawItem{&panel, {0.3f, 5.1f}, {1, 1}, 0, 0},     DrawItem{&edge, {-5.5f, 1.0f}, {1, 1}, 0, 0},
@@ -351,7 +355,8 @@ TEST_F(BakedCanvas, AFrameOverABakedBackdropKeepsNothingOfTheLastOne)
         p.paint({back}, projection_);
         for (auto [x, y] : {std::pair{45, 80 - 63}, {45, 80 + 63}}) {
             const Rgba c = at(x, y);
-            EXPECT_LT(c.r - c.b, 10) << "red left over at " << x << "," << y << " under a backdrop " << height << " tall";
+            EXPECT_LT(c.r - c.b, 10) << "red left over at " << x << "," << y << " under a backdrop " << height
+                                     << " tall";
         }
     }
 }
@@ -404,7 +409,7 @@ TEST_F(DesktopCanvas, AnUnchangedLabelCostsNoNewTexture)
     paint(list);
     EXPECT_EQ(text_->texturesMade(), 1);
     for (int i = 0; i < 5; ++i) {
-        d.color = {0.1f * static_cast<float>(i), 0.5f, 0.2f, 1.0f - 0.15f * static_cast<float>(i)};   // colour and fades
+        d.color = {0.1f * static_cast<float>(i), 0.5f, 0.2f, 1.0f - 0.15f * static_cast<float>(i)}; // colour and fades
         paint(list);
     }
     EXPECT_EQ(text_->texturesMade(), 1);
@@ -477,7 +482,9 @@ TEST(DesktopText, AMissingOrBrokenFontIsOneLineNamingThePath)
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     desktop_test::TempDir dir("font");
     const std::string notAFont = dir.file("broken.ttf");
-    { std::ofstream(notAFont) << "not a font"; }
+    {
+        std::ofstream(notAFont) << "not a font";
+    }
     for (const std::string& path : {std::string("/nonexistent/DejaVuSans-Bold.ttf"), notAFont}) {
         std::string error;
         EXPECT_EQ(TextCache::open(r, path, error), nullptr);

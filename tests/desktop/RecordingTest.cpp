@@ -62,7 +62,8 @@ TEST(DesktopRecording, RoundTripsEveryValueExactly)
 TEST(DesktopRecording, RefusesDamagedFilesNamingTheLine)
 {
     const std::string header =
-        R"({"format":"tivorra-recording","version":1,"seed":1,"language":"en","scene":"","store":{}})" "\n";
+        R"({"format":"tivorra-recording","version":1,"seed":1,"language":"en","scene":"","store":{}})"
+        "\n";
     const std::string good = "0.0166 10 20 1 1 0 0 0 450 800\n";
     struct Case {
         std::string text;
@@ -71,9 +72,14 @@ TEST(DesktopRecording, RefusesDamagedFilesNamingTheLine)
     const Case cases[] = {
         {"", "empty file"},
         {"hello\n", "line 1: bad header"},
-        {R"({"format":"other"})" "\n", "line 1: not a tivorra-recording header"},
-        {R"({"format":"tivorra-recording","version":2})" "\n", "recording version 2"},
-        {R"({"format":"tivorra-recording","version":1,"seed":-1,"language":"en","scene":"","store":{}})" "\n",
+        {R"({"format":"other"})"
+         "\n",
+         "line 1: not a tivorra-recording header"},
+        {R"({"format":"tivorra-recording","version":2})"
+         "\n",
+         "recording version 2"},
+        {R"({"format":"tivorra-recording","version":1,"seed":-1,"language":"en","scene":"","store":{}})"
+         "\n",
          "line 1: bad header"},
         {header + good + "0.0166 10 20 1 1 0 0 0 450\n", "line 3: expected 10 fields, got 9"},
         {header + "0.0166 ten 20 1 1 0 0 0 450 800\n", "line 2: field 2: not a number"},

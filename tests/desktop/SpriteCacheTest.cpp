@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/desktop/SpriteCache.h"
 
@@ -27,8 +27,10 @@ protected:
     }
     void TearDown() override
     {
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+        if (renderer_ != nullptr)
+            SDL_DestroyRenderer(renderer_);
+        if (surface_ != nullptr)
+            SDL_FreeSurface(surface_);
     }
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -39,19 +41,19 @@ TEST_F(SpriteCacheTest, AKeyIsSteadyOnlyWhenItAlsoMissedTheFrameBefore)
     SpriteCache cache(renderer_);
     ASSERT_TRUE(cache.usable());
     EXPECT_FALSE(cache.steady(keyOf(1)));
-    EXPECT_FALSE(cache.steady(keyOf(1)));   // twice in one frame is not steady
+    EXPECT_FALSE(cache.steady(keyOf(1))); // twice in one frame is not steady
     cache.endFrame();
     EXPECT_TRUE(cache.steady(keyOf(1)));
     EXPECT_FALSE(cache.steady(keyOf(2)));
     cache.endFrame();
-    cache.endFrame();   // a frame without it
+    cache.endFrame(); // a frame without it
     EXPECT_FALSE(cache.steady(keyOf(1)));
 }
 
 TEST_F(SpriteCacheTest, BakesStayWithinTheirSizeAndThePixelBudget)
 {
     SpriteCache cache(renderer_);
-    const int side = 1024;   // kMaxBakePixels
+    const int side = 1024; // kMaxBakePixels
     EXPECT_EQ(cache.create(keyOf(0), side + 1, side, {}), nullptr) << "larger than one bake may be";
     EXPECT_EQ(cache.create(keyOf(0), 0, side, {}), nullptr);
     const long long fit = SpriteCache::kBudgetPixels / (static_cast<long long>(side) * side);

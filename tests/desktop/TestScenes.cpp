@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <stb_image.h>
@@ -56,13 +56,16 @@ public:
 
 } // namespace
 
-void registerProbe(engine::Registry& registry) { registry.add<DesktopTapProbe>("DesktopTapProbe"); }
+void registerProbe(engine::Registry& registry)
+{
+    registry.add<DesktopTapProbe>("DesktopTapProbe");
+}
 
 TempDir::TempDir(const std::string& tag)
 {
     static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path()
-        / ("tivorra-desktop-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    path_ = std::filesystem::temp_directory_path() /
+            ("tivorra-desktop-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
 }
@@ -89,7 +92,8 @@ Rgba Image::at(int x, int y) const
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return {-1000, -1000, -1000, 0};
     }
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 

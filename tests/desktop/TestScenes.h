@@ -37,7 +37,7 @@ struct Rgba {
 };
 
 Rgba hex(const char* rrggbb);
-int distance(Rgba a, Rgba b);   // the largest channel difference
+int distance(Rgba a, Rgba b); // the largest channel difference
 
 struct Image {
     int width = 0;
@@ -45,6 +45,6 @@ struct Image {
     std::vector<std::uint8_t> rgba;
     Rgba at(int x, int y) const;
 };
-Image loadImage(const std::string& file);   // PNG or BMP; empty on failure
+Image loadImage(const std::string& file); // PNG or BMP; empty on failure
 
 } // namespace desktop_test

@@ -20,10 +20,12 @@ std::string ballAndWall(float speed, float wallWidth, const char* wallShape = nu
 {
     const std::string shape = wallShape ? wallShape : "{\"box\": [" + std::to_string(wallWidth) + ", 2]}";
     return R"({"objects": [
-        {"name": "Ball", "tag": "bell", "shape": {"circle": 0.1}, "position": [)" + std::to_string(ballX) + ","
-        + std::to_string(ballY) + R"(],
-         "behaviours": {"Recorder": {}, "Mover": {"vx": )" + std::to_string(speed) + R"(}}},
-        {"name": "Wall", "tag": "block", "position": [2, 0], )" + wallExtra + R"( "shape": )" + shape + R"(,
+        {"name": "Ball", "tag": "bell", "shape": {"circle": 0.1}, "position": [)" +
+           std::to_string(ballX) + "," + std::to_string(ballY) + R"(],
+         "behaviours": {"Recorder": {}, "Mover": {"vx": )" +
+           std::to_string(speed) + R"(}}},
+        {"name": "Wall", "tag": "block", "position": [2, 0], )" +
+           wallExtra + R"( "shape": )" + shape + R"(,
          "behaviours": {"Recorder": {}}}
     ]})";
 }
@@ -34,7 +36,7 @@ TEST(Contacts, ReportedOnceToBothSidesWhileTheyOverlap)
 {
     Game g({{"One", ballAndWall(1.0f, 1.0f)}});
     g.platform.setFrameSeconds(0.1f);
-    g.tick(30);   // the ball enters the wall at x 1.4 and stays inside it until x 2.6
+    g.tick(30); // the ball enters the wall at x 1.4 and stays inside it until x 2.6
     EXPECT_EQ(count("Ball.contact:block"), 1);
     EXPECT_EQ(count("Wall.contact:bell"), 1);
 }
@@ -103,11 +105,11 @@ TEST(Contacts, BoxesFollowScaleAndRotation)
         bool touches;
     };
     // The wall is a 0.2 x 2 box at x 2; the ball is a 0.1 circle at (2, ballY).
-    for (const Case c : {Case{"inside", 0.9f, 0, 1, true}, Case{"above", 1.3f, 0, 1, false},
-                         Case{"scaled up", 1.3f, 0, 2, true}, Case{"turned flat", 0.9f, 90, 1, false},
-                         Case{"turned, on its length", 0.0f, 90, 1, true}}) {
-        const std::string wall = "\"rotation\": " + std::to_string(c.rotation) + ", \"scale\": [1, "
-            + std::to_string(c.scaleY) + "],";
+    for (const Case c :
+         {Case{"inside", 0.9f, 0, 1, true}, Case{"above", 1.3f, 0, 1, false}, Case{"scaled up", 1.3f, 0, 2, true},
+          Case{"turned flat", 0.9f, 90, 1, false}, Case{"turned, on its length", 0.0f, 90, 1, true}}) {
+        const std::string wall =
+            "\"rotation\": " + std::to_string(c.rotation) + ", \"scale\": [1, " + std::to_string(c.scaleY) + "],";
         Game g({{"One", ballAndWall(0.0f, 0.2f, nullptr, 2.0f, c.ballY, wall)}});
         g.tick();
         EXPECT_EQ(count("Ball.contact:block"), c.touches ? 1 : 0) << c.name;
@@ -116,10 +118,10 @@ TEST(Contacts, BoxesFollowScaleAndRotation)
 
 TEST(Contacts, CirclesAgainstCircles)
 {
-    Game g({{"One", ballAndWall(0.0f, 0.0f, "{\"circle\": 0.5}", 1.45f)}});   // gap 0.55 < 0.6
+    Game g({{"One", ballAndWall(0.0f, 0.0f, "{\"circle\": 0.5}", 1.45f)}}); // gap 0.55 < 0.6
     g.tick();
     EXPECT_EQ(count("Wall.contact:bell"), 1);
-    g.obj("Ball").setLocalPosition({1.3f, 0, 0});    // gap 0.7 > 0.6: apart
+    g.obj("Ball").setLocalPosition({1.3f, 0, 0}); // gap 0.7 > 0.6: apart
     g.tick();
     g.obj("Ball").setLocalPosition({2.0f, 0.55f, 0});
     g.tick();
@@ -130,10 +132,11 @@ TEST(Contacts, ManyShapesInAColumnOnlyPairWithNeighbours)
 {
     std::string scene = R"({"objects": [)";
     for (int i = 0; i < 400; ++i) {
-        scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )"
-            + std::to_string(i) + R"(], "shape": {"box": [1, 0.5]}})";
+        scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )" +
+                 std::to_string(i) + R"(], "shape": {"box": [1, 0.5]}})";
     }
-    scene += R"(, {"name": "Probe", "position": [0, 100.3], "shape": {"box": [1, 0.5]}, "behaviours": {"Recorder": {}}}]})";
+    scene +=
+        R"(, {"name": "Probe", "position": [0, 100.3], "shape": {"box": [1, 0.5]}, "behaviours": {"Recorder": {}}}]})";
     Game g({{"One", scene}});
     g.tick();
     EXPECT_EQ(hookLog(), (std::vector<std::string>{"Probe.create", "Probe.start", "Probe.contact:", "Probe.update",

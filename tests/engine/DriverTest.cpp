@@ -13,8 +13,8 @@ std::string column(int blocks)
         {"name": "Cam", "position": [0, 10], "camera": {"halfHeight": 5}},
         {"name": "Ball", "tag": "bell", "shape": {"circle": 0.1}, "behaviours": {"Recorder": {}, "Mover": {"vy": 5}}})";
     for (int i = 0; i < blocks; ++i) {
-        s += R"(, {"name": "W)" + std::to_string(i) + R"(", "position": [0, )" + std::to_string(i + 1)
-            + R"(], "shape": {"box": [1, 0.05]}, "tag": "block"})";
+        s += R"(, {"name": "W)" + std::to_string(i) + R"(", "position": [0, )" + std::to_string(i + 1) +
+             R"(], "shape": {"box": [1, 0.05]}, "tag": "block"})";
     }
     return s + "]}";
 }

@@ -24,8 +24,8 @@ inline std::vector<std::string>& hookLog()
 class Recorder : public engine::Behaviour {
 public:
     bool stopOnStart = false;
-    float removeAfter = -1.0f;       // remove own object after this delay (at first frame)
-    std::string loadOnUpdate;        // request this scene on the first update
+    float removeAfter = -1.0f; // remove own object after this delay (at first frame)
+    std::string loadOnUpdate;  // request this scene on the first update
 
     void onCreate() override { note("create"); }
     void onStart() override
@@ -95,8 +95,8 @@ struct Game {
         const std::vector<std::pair<std::string, std::string>> scenes(sceneList);
         std::string build = "{\"scenes\": [";
         for (std::size_t i = 0; i < scenes.size(); ++i) {
-            build += (i ? "," : "") + std::string("{\"name\":\"") + scenes[i].first + "\",\"file\":\"" + scenes[i].first
-                + ".json\"}";
+            build += (i ? "," : "") + std::string("{\"name\":\"") + scenes[i].first + "\",\"file\":\"" +
+                     scenes[i].first + ".json\"}";
             platform.addFile(scenes[i].first + ".json", scenes[i].second);
         }
         build += "]";

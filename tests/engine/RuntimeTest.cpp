@@ -66,13 +66,13 @@ TEST(RuntimeTick, DelayedRemovalCountsScaledTime)
 {
     Game g({{"One", R"({"objects": [{"name": "A", "behaviours": {"Recorder": {"removeAfter": 0.5}}}]})"}});
     g.platform.setFrameSeconds(0.1f);
-    g.tick(4);      // 0.4 s
+    g.tick(4); // 0.4 s
     EXPECT_NE(g.runtime->find("A"), nullptr);
     g.runtime->setTimeScale(0.0f);
-    g.tick(20);     // paused: no scaled time passes
+    g.tick(20); // paused: no scaled time passes
     EXPECT_NE(g.runtime->find("A"), nullptr);
     g.runtime->setTimeScale(1.0f);
-    g.tick(2);      // 0.6 s
+    g.tick(2); // 0.6 s
     EXPECT_EQ(g.runtime->find("A"), nullptr);
 }
 
@@ -98,7 +98,7 @@ TEST(RuntimeScenes, ReplacementDestroysTheOldSceneBeforeBuildingTheNew)
             {"Two", R"({"objects": [{"name": "X", "behaviours": {"Recorder": {}}}]})"}});
     g.tick();
     take();
-    EXPECT_EQ(g.runtime->sceneName(), "One");   // the load waits for the next tick
+    EXPECT_EQ(g.runtime->sceneName(), "One"); // the load waits for the next tick
     g.tick();
     EXPECT_EQ(take(), (std::vector<std::string>{"A.destroy", "X.create", "X.start", "X.update", "X.late"}));
     EXPECT_EQ(g.runtime->sceneName(), "Two");
@@ -174,8 +174,9 @@ TEST(RuntimeTime, FrameTimeIsClampedAndScaled)
         float unscaled;
         float scaled;
     };
-    for (const Case c : {Case{0.02f, 1.0f, 0.02f, 0.02f}, Case{5.0f, 1.0f, engine::kMaxFrameSeconds, engine::kMaxFrameSeconds},
-                         Case{0.05f, 0.0f, 0.05f, 0.0f}, Case{-1.0f, 1.0f, 0.0f, 0.0f}, Case{0.02f, 0.5f, 0.02f, 0.01f}}) {
+    for (const Case c :
+         {Case{0.02f, 1.0f, 0.02f, 0.02f}, Case{5.0f, 1.0f, engine::kMaxFrameSeconds, engine::kMaxFrameSeconds},
+          Case{0.05f, 0.0f, 0.05f, 0.0f}, Case{-1.0f, 1.0f, 0.0f, 0.0f}, Case{0.02f, 0.5f, 0.02f, 0.01f}}) {
         g.platform.setFrameSeconds(c.measured);
         g.runtime->setTimeScale(c.scale);
         g.tick();
@@ -195,7 +196,7 @@ TEST(RuntimeVisibility, EventsOnFirstFrameOnLeavingAndOnReturning)
     auto log = take();
     EXPECT_EQ(std::count(log.begin(), log.end(), "In.visible"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Out.visible"), 0);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "Out.invisible"), 0);   // never seen: no event
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Out.invisible"), 0); // never seen: no event
     g.obj("Cam").setLocalPosition({0, 20, 0});
     g.tick();
     EXPECT_EQ(take(), (std::vector<std::string>{"In.invisible", "Out.visible"}));
@@ -276,7 +277,9 @@ public:
 
 TEST(RuntimeScenes, ObjectsSpawnedWhileASceneIsBuiltStartOnceBeforeAnyUpdate)
 {
-    Game g({{"One", R"({"objects": [{"name": "S", "behaviours": {"Spawner": {}}}, {"name": "A", "behaviours": {"Recorder": {}}}]})"}});
+    Game g(
+        {{"One",
+          R"({"objects": [{"name": "S", "behaviours": {"Spawner": {}}}, {"name": "A", "behaviours": {"Recorder": {}}}]})"}});
     g.registry->add<Spawner>("Spawner");
     g.tick();
     const auto log = take();

@@ -86,7 +86,7 @@ TEST(SceneFiles, PrefabsTakeOverridesDownToBehaviourFields)
     g.tick(10);
     EXPECT_EQ(g.obj("Fast").tag(), "thing");
     EXPECT_NEAR(g.obj("Fast").position().x, 10.0f, 1e-4f);
-    EXPECT_NEAR(g.obj("Fast").position().y, 5.0f, 1e-4f);   // vy 2 kept from the prefab
+    EXPECT_NEAR(g.obj("Fast").position().y, 5.0f, 1e-4f); // vy 2 kept from the prefab
     EXPECT_NEAR(g.obj("Plain").position().x, 1.0f, 1e-4f);
     EXPECT_EQ(g.obj("Eye").parent(), &g.obj("Fast"));
 }

@@ -49,8 +49,8 @@ TEST(Transform, FindInTreeSearchesTheSubtreeDepthFirst)
     EXPECT_EQ(cell.findInTree("Cell"), &cell);
     engine::Object* label = cell.findInTree("Label");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->parent()->name(), "Frame");   // the deeper one comes first
-    EXPECT_EQ(cell.findInTree("Other"), nullptr);   // not in this subtree
+    EXPECT_EQ(label->parent()->name(), "Frame");  // the deeper one comes first
+    EXPECT_EQ(cell.findInTree("Other"), nullptr); // not in this subtree
     EXPECT_EQ(cell.findInTree(""), nullptr);
 }
 

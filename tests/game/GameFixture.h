@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameClasses.h"
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
 #include "engine/Registry.h"
@@ -22,7 +23,6 @@
 #include "level/Text_Level.h"
 #include "level/bell.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "app/GameClasses.h"
 
 namespace gametest {
 

@@ -17,7 +17,7 @@ using gametest::LevelGame;
 
 namespace {
 
-constexpr float kPlaceLeft = -2.5f;   // the gates' places in the level camera prefab
+constexpr float kPlaceLeft = -2.5f; // the gates' places in the level camera prefab
 constexpr float kPlaceRight = 2.5f;
 constexpr float kSlide = 2.82f;
 // 2.82 units at 1.5 per second in 0.02 s frames: 94 frames, give or take the rounding of the sum.
@@ -64,8 +64,8 @@ enum class Close { Lose, Win, Restart, Menu, WinThenRestart, WinThenMenu };
 
 struct ExitCase {
     const char* what;
-    int level;       // level number played
-    int rating;      // stored "orvo_rating_n"
+    int level;  // level number played
+    int rating; // stored "orvo_rating_n"
     Close close;
     const char* scene;
     int index;
@@ -138,22 +138,22 @@ TEST_P(GateExit, SlidesOutThenLoadsTheNextScene)
 
 INSTANTIATE_TEST_SUITE_P(
     Gate, GateExit,
-    testing::Values(
-        ExitCase{"lost: the same level again", 5, 0, Close::Lose, "Level_5", kFirstLevel + 4},
-        ExitCase{"restart: the same level again", 5, 0, Close::Restart, "Level_5", kFirstLevel + 4},
-        ExitCase{"menu", 5, 0, Close::Menu, "Menu", 1},
-        ExitCase{"menu after a win", 5, 0, Close::WinThenMenu, "Menu", 1},
-        ExitCase{"restart after a win: the win decides", 5, 0, Close::WinThenRestart, "Level_6", kFirstLevel + 5},
-        ExitCase{"win of 5", 5, 0, Close::Win, "Level_6", kFirstLevel + 5},
-        ExitCase{"win of 14 never asked", 14, 0, Close::Win, "Menu_Rating", 4},
-        ExitCase{"win of 14 asked once", 14, 1, Close::Win, "Level_15", kFirstLevel + 14},
-        ExitCase{"win of 14 asked twice", 14, 2, Close::Win, "Level_15", kFirstLevel + 14},
-        ExitCase{"win of 14 rated", 14, 1000, Close::Win, "Level_15", kFirstLevel + 14},
-        ExitCase{"win of 13 never asked", 13, 0, Close::Win, "Level_14", kFirstLevel + 13},
-        ExitCase{"win of 29 asked once", 29, 1, Close::Win, "Level_30", kFirstLevel + 29},
-        ExitCase{"win of 30 asked once", 30, 1, Close::Win, "Menu_Rating", 4},
-        ExitCase{"win of 30 never asked: the finish", 30, 0, Close::Win, "Finish", kFinishIndex},
-        ExitCase{"win of 30 asked twice: the finish", 30, 2, Close::Win, "Finish", kFinishIndex}),
+    testing::Values(ExitCase{"lost: the same level again", 5, 0, Close::Lose, "Level_5", kFirstLevel + 4},
+                    ExitCase{"restart: the same level again", 5, 0, Close::Restart, "Level_5", kFirstLevel + 4},
+                    ExitCase{"menu", 5, 0, Close::Menu, "Menu", 1},
+                    ExitCase{"menu after a win", 5, 0, Close::WinThenMenu, "Menu", 1},
+                    ExitCase{"restart after a win: the win decides", 5, 0, Close::WinThenRestart, "Level_6",
+                             kFirstLevel + 5},
+                    ExitCase{"win of 5", 5, 0, Close::Win, "Level_6", kFirstLevel + 5},
+                    ExitCase{"win of 14 never asked", 14, 0, Close::Win, "Menu_Rating", 4},
+                    ExitCase{"win of 14 asked once", 14, 1, Close::Win, "Level_15", kFirstLevel + 14},
+                    ExitCase{"win of 14 asked twice", 14, 2, Close::Win, "Level_15", kFirstLevel + 14},
+                    ExitCase{"win of 14 rated", 14, 1000, Close::Win, "Level_15", kFirstLevel + 14},
+                    ExitCase{"win of 13 never asked", 13, 0, Close::Win, "Level_14", kFirstLevel + 13},
+                    ExitCase{"win of 29 asked once", 29, 1, Close::Win, "Level_30", kFirstLevel + 29},
+                    ExitCase{"win of 30 asked once", 30, 1, Close::Win, "Menu_Rating", 4},
+                    ExitCase{"win of 30 never asked: the finish", 30, 0, Close::Win, "Finish", kFinishIndex},
+                    ExitCase{"win of 30 asked twice: the finish", 30, 2, Close::Win, "Finish", kFinishIndex}),
     gametest::caseName<ExitCase>);
 
 // A level that closes while the gates are still sliding in (or before they

@@ -88,9 +88,15 @@ struct LevelGame : Game {
     }
 
     // Until the title starts play.
-    bool waitForPlay() { return tickUntil([] { return Text_Level::Level_start; }, 200); }
+    bool waitForPlay()
+    {
+        return tickUntil([] { return Text_Level::Level_start; }, 200);
+    }
     // Until the gates are in and rest.
-    bool waitForGates() { return tickUntil([] { return !Bort::bort_lock; }, 300); }
+    bool waitForGates()
+    {
+        return tickUntil([] { return !Bort::bort_lock; }, 300);
+    }
 
     engine::Object& ball() const { return obj("Ball"); }
     // Puts the ball past the right edge: with no save at hand it is lost in its next step.

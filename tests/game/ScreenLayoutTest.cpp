@@ -11,24 +11,23 @@
 
 #include "GameFixture.h"
 #include "LevelGame.h"
-#include "tests/common/LayoutEstimate.h"
 #include "engine/Camera.h"
 #include "input/PressButton.h"
 #include "level/InfPanel.h"
 #include "level/PauseMenu.h"
 #include "names/StoredKeys.h"
+#include "tests/common/LayoutEstimate.h"
 
 namespace {
 
-using layout::Box;
 using layout::bounds;
+using layout::Box;
 using layout::textSize;
 
 constexpr float kThumb = 0.75f; // world units: about 10 mm on a phone five units wide
 
 const engine::Vec2 kScreens[] = {{1080, 1920}, {1080, 2340}, {1080, 2520}, {1536, 2048}};
 const char* const kLanguages[] = {"en", "ru", "es", "pt", "fr", "it", "de"};
-
 
 const engine::Object* buttonOf(const engine::Object& o)
 {

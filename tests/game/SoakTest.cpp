@@ -15,9 +15,9 @@
 #include <set>
 #include <string>
 
+#include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "platform/headless/Driver.h"
-#include "app/GameClasses.h"
 
 namespace {
 

@@ -17,8 +17,8 @@ namespace {
 
 std::string starAt(const std::string& name, float x, float y)
 {
-    return R"({"prefab": "star", "name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", "
-           + std::to_string(y) + "]}";
+    return R"({"prefab": "star", "name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " +
+           std::to_string(y) + "]}";
 }
 
 // Stars on the centre line below the view's centre, and a level with them.
@@ -113,8 +113,8 @@ struct CatchCase {
     int credits;
     std::vector<float> heights;
     int caught;
-    int left;    // stars still standing once the effects are over
-    int pulses;  // frames with the catch pulse up: one per contact report with a catch
+    int left;   // stars still standing once the effects are over
+    int pulses; // frames with the catch pulse up: one per contact report with a catch
 };
 
 void PrintTo(const CatchCase& c, std::ostream* os)
@@ -151,13 +151,12 @@ TEST_P(StarCatcher, SpendsOneCreditPerStarWhileCreditsLast)
     EXPECT_EQ(g.store.get(keys::starBay), c.credits) << "nothing stored before a win";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Star, StarCatcher,
-    testing::Values(CatchCase{"no credits: nothing caught", 0, {-3.0f, -2.5f}, 0, 2, 0},
-                    CatchCase{"two credits, three stars", 2, {-3.0f, -2.5f, -2.0f}, 2, 1, 2},
-                    // The other star still plays its effect and goes, uncounted.
-                    CatchCase{"last credit, two stars in one report", 1, {-3.0f, -3.0f}, 1, 0, 1}),
-    gametest::caseName<CatchCase>);
+INSTANTIATE_TEST_SUITE_P(Star, StarCatcher,
+                         testing::Values(CatchCase{"no credits: nothing caught", 0, {-3.0f, -2.5f}, 0, 2, 0},
+                                         CatchCase{"two credits, three stars", 2, {-3.0f, -2.5f, -2.0f}, 2, 1, 2},
+                                         // The other star still plays its effect and goes, uncounted.
+                                         CatchCase{"last credit, two stars in one report", 1, {-3.0f, -3.0f}, 1, 0, 1}),
+                         gametest::caseName<CatchCase>);
 
 TEST(StarCatcher, CaughtStarsCountTowardTheTargetAndOnlyAWinDebitsThem)
 {

@@ -31,10 +31,9 @@ std::string buildList(int levels)
 // A store as a previous version left it: marker present, nothing to repair.
 Values settled()
 {
-    return {{keys::firstStart, 1}, {keys::version, 25},   {keys::colorOn, 1},    {keys::kitBay, 4},
-            {keys::starBay, 9},    {keys::levelFirst, 6}, {keys::level, 10},     {keys::levelOpen, 5},
-            {keys::sound, 1},      {keys::screen, 1},     {keys::upsideDown, 0}, {keys::blackout, 0},
-            {keys::ratingN, 2}};
+    return {{keys::firstStart, 1}, {keys::version, 25}, {keys::colorOn, 1},   {keys::kitBay, 4}, {keys::starBay, 9},
+            {keys::levelFirst, 6}, {keys::level, 10},   {keys::levelOpen, 5}, {keys::sound, 1},  {keys::screen, 1},
+            {keys::upsideDown, 0}, {keys::blackout, 0}, {keys::ratingN, 2}};
 }
 
 Values with(Values v, const Values& changes)
@@ -103,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"version 24 brings back the auto colour mode",
                   with(settled(), {{keys::version, 24}, {keys::colorOn, 0}}), with(settled(), {{keys::colorOn, 2}})},
         StartCase{"missing version brings back the auto colour mode",
-                  without(with(settled(), {{keys::colorOn, 0}}), keys::version),
-                  with(settled(), {{keys::colorOn, 2}})},
+                  without(with(settled(), {{keys::colorOn, 0}}), keys::version), with(settled(), {{keys::colorOn, 2}})},
         StartCase{"version 25 keeps grey", with(settled(), {{keys::colorOn, 0}}),
                   with(settled(), {{keys::colorOn, 0}})},
         StartCase{"first level was at 5", with(settled(), {{keys::levelFirst, 5}, {keys::level, 12}}),
@@ -122,10 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                   with(settled(), {{keys::levelOpen, 1}})},
         StartCase{"rating state missing with the marker present", without(settled(), keys::ratingN),
                   with(settled(), {{keys::ratingN, 0}})},
-        StartCase{
-            "odd values are used as they are",
-            with(settled(), {{keys::colorOn, 7}, {keys::kitBay, -5}, {keys::sound, 2}, {keys::upsideDown, 5}}),
-            with(settled(), {{keys::colorOn, 7}, {keys::kitBay, -5}, {keys::sound, 2}, {keys::upsideDown, 5}})},
+        StartCase{"odd values are used as they are",
+                  with(settled(), {{keys::colorOn, 7}, {keys::kitBay, -5}, {keys::sound, 2}, {keys::upsideDown, 5}}),
+                  with(settled(), {{keys::colorOn, 7}, {keys::kitBay, -5}, {keys::sound, 2}, {keys::upsideDown, 5}})},
         // Past the finish scene (index 66 here): back to the last level.
         StartCase{"current level is the finish scene", with(settled(), {{keys::level, 66}}),
                   with(settled(), {{keys::level, 66}})},

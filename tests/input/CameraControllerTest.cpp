@@ -8,8 +8,8 @@
 #include "level/Bort.h"
 #include "level/InfPanel.h"
 #include "menus/menu_blackout.h"
-#include "platform/headless/Driver.h"
 #include "names/StoredKeys.h"
+#include "platform/headless/Driver.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ struct CameraScene : ::testing::Test {
     void load(bool screenOn, float camMin = -100.0f, float camMax = 100.0f, float startY = 0.0f)
     {
         d->platform().addFile("build.json", R"({"scenes": [{"name": "One", "file": "one.json"}]})");
-        d->platform().addFile("one.json", R"({"objects": [{"name": "Cam", "position": [0, )" + std::to_string(startY)
-                                              + R"(, -10], "camera": {"halfHeight": 5}, "behaviours": {"CameraController":
-            {"screen_on": )" + (screenOn ? "true" : "false")
-                                              + R"(, "cam_min": )" + std::to_string(camMin) + R"(, "cam_max": )"
-                                              + std::to_string(camMax) + "}}}]}");
+        d->platform().addFile("one.json", R"({"objects": [{"name": "Cam", "position": [0, )" + std::to_string(startY) +
+                                              R"(, -10], "camera": {"halfHeight": 5}, "behaviours": {"CameraController":
+            {"screen_on": )" + (screenOn ? "true" : "false") +
+                                              R"(, "cam_min": )" + std::to_string(camMin) + R"(, "cam_max": )" +
+                                              std::to_string(camMax) + "}}}]}");
         d->start();
         d->tick();
     }
@@ -58,11 +58,11 @@ TEST_F(CameraScene, ViewSizeFollowsTheScreenShapeFrameOptionAndZoom)
         float expected;
     };
     const Case cases[] = {
-        {1080, 1920, true, 0, 0, 2.5f * 1920.0f / 1080.0f},            // exactly 16:9 counts as tall
-        {1080, 1920, true, 1, 0, 2.5f * 1920.0f / 1080.0f * 1.2f},     // frame on in a level
-        {1080, 1920, false, 1, 0, 2.5f * 1920.0f / 1080.0f},           // frame ignored in a menu
+        {1080, 1920, true, 0, 0, 2.5f * 1920.0f / 1080.0f},        // exactly 16:9 counts as tall
+        {1080, 1920, true, 1, 0, 2.5f * 1920.0f / 1080.0f * 1.2f}, // frame on in a level
+        {1080, 1920, false, 1, 0, 2.5f * 1920.0f / 1080.0f},       // frame ignored in a menu
         {1080, 2340, true, 0, 0, 2.5f * 2340.0f / 1080.0f},
-        {1536, 2048, true, 0, 0, 5.0f},                                // 3:4 keeps the authored size
+        {1536, 2048, true, 0, 0, 5.0f}, // 3:4 keeps the authored size
         {1536, 2048, true, 1, 0, 6.0f},
         {1080, 1920, false, 0, 0.8f, 2.5f * 1920.0f / 1080.0f * 0.8f}, // the main menu's zoom
     };
@@ -81,13 +81,13 @@ TEST_F(CameraScene, PressAnchorsAndTheDragMovesTheContentWithTheFinger)
     load(false);
     d->pressWorld({0.0f, 1.0f});
     d->tick();
-    EXPECT_FLOAT_EQ(camY(), 0.0f);               // the press only anchors
+    EXPECT_FLOAT_EQ(camY(), 0.0f); // the press only anchors
     EXPECT_TRUE(CameraController::mouse_button);
-    d->moveWorld({0.0f, 0.5f});                  // the finger moves down by 0.5
+    d->moveWorld({0.0f, 0.5f}); // the finger moves down by 0.5
     d->tick();
-    EXPECT_NEAR(camY(), 0.5f, 1e-5f);            // 20 ms frames snap to the target
+    EXPECT_NEAR(camY(), 0.5f, 1e-5f); // 20 ms frames snap to the target
     EXPECT_NEAR(CameraController::CameraController_cam_y, 0.5f, 1e-5f);
-    EXPECT_NEAR(CameraController::mousePos_y, 0.5f, 1e-5f);   // mapped before the scroll
+    EXPECT_NEAR(CameraController::mousePos_y, 0.5f, 1e-5f); // mapped before the scroll
     d->release();
     d->tick();
     EXPECT_FALSE(CameraController::mouse_button);
@@ -99,16 +99,16 @@ TEST_F(CameraScene, TargetIsClampedToTheBounds)
     load(false, -1.0f, 2.0f);
     d->pressWorld({0.0f, 4.0f});
     d->tick();
-    d->moveWorld({0.0f, -4.0f});                 // asks for +8
+    d->moveWorld({0.0f, -4.0f}); // asks for +8
     d->tick();
     EXPECT_NEAR(camY(), 2.0f, 1e-5f);
 }
 
 TEST_F(CameraScene, NoDragBelowThePanelLineOrWhileTheGatesMove)
 {
-    InfPanel::panel_y_out = -3.0f;               // drag line at camera y - 3.65
+    InfPanel::panel_y_out = -3.0f; // drag line at camera y - 3.65
     load(true);
-    d->pressWorld({0.0f, -4.0f});                // below the line: no anchor
+    d->pressWorld({0.0f, -4.0f}); // below the line: no anchor
     d->tick();
     d->moveWorld({0.0f, -3.9f});
     d->tick();
@@ -127,16 +127,16 @@ TEST_F(CameraScene, NoDragBelowThePanelLineOrWhileTheGatesMove)
 TEST_F(CameraScene, FarTargetsEaseSlowlyInLevelsAndReanchor)
 {
     d->platform().setFrameSeconds(1.0f / 60.0f);
-    InfPanel::panel_y_out = -3.0f;               // keep the drag line out of the way
+    InfPanel::panel_y_out = -3.0f; // keep the drag line out of the way
     load(true);
     d->pressWorld({0.0f, 2.0f});
     d->tick();
-    d->moveWorld({0.0f, -2.0f});                 // target 4: far more than sqrt(2) per frame
+    d->moveWorld({0.0f, -2.0f}); // target 4: far more than sqrt(2) per frame
     d->tick();
     // deltaPos 4, kSpeed 1/33: a small step, and the anchor jumps to the finger.
     const float w = (1.0f / 60.0f) * 50.0f * (1.0f / 33.0f);
     EXPECT_NEAR(camY(), 4.0f * w, 1e-4f);
-    d->tick(30);                                 // re-anchored: the travel not followed is dropped
+    d->tick(30); // re-anchored: the travel not followed is dropped
     EXPECT_LT(camY(), 1.0f);
 }
 

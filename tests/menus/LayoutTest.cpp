@@ -9,20 +9,19 @@
 #include <string>
 
 #include "MenuFixture.h"
-#include "tests/common/LayoutEstimate.h"
 #include "input/PressButton.h"
 #include "menus/ml_buton.h"
+#include "tests/common/LayoutEstimate.h"
 
 using menutest::Game;
 
 namespace {
 
-using layout::Box;
 using layout::bounds;
+using layout::Box;
 using layout::textSize;
 
 constexpr float kThumb = 0.75f; // world units: about 10 mm on a phone five units wide
-
 
 bool isButton(const engine::Object& o)
 {

@@ -16,13 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/Store.h"
 #include "menus/MenuClasses.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "app/GameClasses.h"
 #include "names/StoredKeys.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 namespace menutest {
 

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "platform/common/DataDir.h"
 #include "platform/common/SqliteStore.h"
 #include "platform/headless/Driver.h"
-#include "app/GameClasses.h"
 #include "tests/platform/KillKeys.h"
 
 int main(int argc, char** argv)

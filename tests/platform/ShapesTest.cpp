@@ -6,16 +6,16 @@
 
 namespace {
 
-using platform::Mesh;
-using platform::Projection;
-using platform::tessellate;
 using engine::Drawable;
 using engine::DrawItem;
 using engine::SpriteShape;
 using engine::Vec2;
+using platform::Mesh;
+using platform::Projection;
+using platform::tessellate;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kPx = 80.0;   // pixels per unit: 800 px for a half-height of 5
+constexpr double kPx = 80.0; // pixels per unit: 800 px for a half-height of 5
 
 Projection portrait()
 {
@@ -42,8 +42,8 @@ double triArea(const Mesh& m, std::size_t i)
     const platform::Point a = m.vertices[static_cast<std::size_t>(m.indices[i])].position;
     const platform::Point b = m.vertices[static_cast<std::size_t>(m.indices[i + 1])].position;
     const platform::Point c = m.vertices[static_cast<std::size_t>(m.indices[i + 2])].position;
-    return 0.5 * std::fabs((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y)
-                           - (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y));
+    return 0.5 * std::fabs((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                           (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y));
 }
 
 // The area of the opaque triangles: the shape itself, fringe left out.
@@ -70,9 +70,9 @@ TEST(Shapes, EachShapeCoversItsAreaOnScreen)
     Drawable ring = sprite(SpriteShape::Ring, {2.0f, 2.0f});
     ring.sprite.thickness = 0.25f;
     Drawable thickRing = sprite(SpriteShape::Ring, {2.0f, 2.0f});
-    thickRing.sprite.thickness = 5.0f;   // no hole left: a disc
+    thickRing.sprite.thickness = 5.0f; // no hole left: a disc
     Drawable ell = sprite(SpriteShape::Polygon, {1.0f, 1.0f});
-    ell.sprite.points = {{0, 0}, {2, 0}, {2, 0.5f}, {0.5f, 0.5f}, {0.5f, 2}, {0, 2}};   // an L, concave
+    ell.sprite.points = {{0, 0}, {2, 0}, {2, 0.5f}, {0.5f, 0.5f}, {0.5f, 2}, {0, 2}}; // an L, concave
     Drawable ellBackwards = ell;
     std::reverse(ellBackwards.sprite.points.begin(), ellBackwards.sprite.points.end());
     struct Case {
@@ -80,7 +80,7 @@ TEST(Shapes, EachShapeCoversItsAreaOnScreen)
         Drawable d;
         Vec2 scale;
         float rotation;
-        double area;   // pixels
+        double area; // pixels
         double tolerance;
     };
     const Case cases[] = {
@@ -153,7 +153,7 @@ TEST(Shapes, GradientRunsFromTopColourToBottomColour)
     tessellate(DrawItem{&g, {0.0f, 0.0f}, {1, 1}, 0, 0}, portrait(), m);
     ASSERT_EQ(m.vertices.size(), 4u);
     for (const platform::Vertex& v : m.vertices) {
-        const bool top = v.position.y < 400.0f;   // screen y runs down
+        const bool top = v.position.y < 400.0f; // screen y runs down
         EXPECT_EQ(v.color.r, top ? 255 : 0);
         EXPECT_EQ(v.color.b, top ? 0 : 255);
         EXPECT_EQ(v.color.a, top ? 255 : 128);
@@ -194,7 +194,7 @@ TEST(Shapes, NothingToDrawGivesNoTriangles)
     }
     Mesh m;
     tessellate(DrawItem{&line, {0, 0}, {1, 1}, 0, 0}, portrait(), m);
-    EXPECT_NEAR(fillArea(m), 0.0, 0.01);   // collinear points: no area, and it ends
+    EXPECT_NEAR(fillArea(m), 0.0, 0.01); // collinear points: no area, and it ends
 }
 
 TEST(Shapes, TriangulationEndsOnOutlinesThatAreNotSimple)

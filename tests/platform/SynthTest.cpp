@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::synthesize;
 using engine::ClipDesc;
+using platform::synthesize;
 
 constexpr int kRate = 44100;
 
@@ -27,7 +27,8 @@ ClipDesc clip(const char* wave, float pitch, float pitchEnd = 0.0f)
     return c;
 }
 
-int peak(const std::vector<std::int16_t>& s, std::size_t from = 0, std::size_t to = std::numeric_limits<std::size_t>::max())
+int peak(const std::vector<std::int16_t>& s, std::size_t from = 0,
+         std::size_t to = std::numeric_limits<std::size_t>::max())
 {
     int p = 0;
     for (std::size_t i = from; i < std::min(to, s.size()); ++i) {
@@ -73,7 +74,7 @@ TEST(Synth, PitchAndGlideAreWhatTheClipSays)
 {
     ClipDesc c = clip("sine", 1000.0f);
     c.attack = 0.0f;
-    c.decay = 0.0f;   // full level throughout
+    c.decay = 0.0f; // full level throughout
     c.length = 0.5f;
     auto s = synthesize(c, kRate);
     // A 1 kHz tone crosses zero about 2000 times a second.
@@ -84,7 +85,7 @@ TEST(Synth, PitchAndGlideAreWhatTheClipSays)
     const std::size_t tenth = s.size() / 10;
     const int early = crossings(s, 0, tenth);
     const int late = crossings(s, s.size() - tenth, s.size());
-    EXPECT_NEAR(static_cast<double>(late) / early, 2.0 * std::pow(2.0, -0.1), 0.1);   // log glide: ends near 2x
+    EXPECT_NEAR(static_cast<double>(late) / early, 2.0 * std::pow(2.0, -0.1), 0.1); // log glide: ends near 2x
 }
 
 TEST(Synth, NoiseIsTheSameEveryRunAndNotATone)

@@ -20,11 +20,12 @@ struct ScenesDir {
     fs::path root;
     ScenesDir()
     {
-        root = fs::temp_directory_path() / ("tivorra-sim-" + std::to_string(::getpid()) + "-"
-                                            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("tivorra-sim-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
-        write("build.json", R"({"scenes": [{"name": "Start", "file": "start.json"}, {"name": "Menu", "file": "menu.json"}]})");
+        write("build.json",
+              R"({"scenes": [{"name": "Start", "file": "start.json"}, {"name": "Menu", "file": "menu.json"}]})");
         write("start.json", R"({"objects": [{"name": "Cam", "camera": {"halfHeight": 5}}]})");
         write("menu.json", R"({"objects": []})");
     }
@@ -46,7 +47,8 @@ std::vector<nlohmann::json> lines(const std::string& out)
 
 TEST(SimScript, ParsesEveryActionInTickOrder)
 {
-    const auto events = sim::parseScript("20 release; 5 press 0 1.5\n5 move 10 20 px # drag\n30 back;31 focus;32 pause");
+    const auto events =
+        sim::parseScript("20 release; 5 press 0 1.5\n5 move 10 20 px # drag\n30 back;31 focus;32 pause");
     ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].tick, 5);
     EXPECT_EQ(events[0].kind, sim::Event::Kind::Press);
@@ -59,8 +61,8 @@ TEST(SimScript, ParsesEveryActionInTickOrder)
 
 TEST(SimScript, RefusesBadEntriesNamingThem)
 {
-    for (const char* bad : {"press 1 2", "0 press 1 2", "3 jump", "3 press 1", "3 press 1 2 cm", "3 back 1 2", "x release",
-                            "3 move 1 y"}) {
+    for (const char* bad : {"press 1 2", "0 press 1 2", "3 jump", "3 press 1", "3 press 1 2 cm", "3 back 1 2",
+                            "x release", "3 move 1 y"}) {
         try {
             sim::parseScript(bad);
             ADD_FAILURE() << "accepted: " << bad;
@@ -73,9 +75,12 @@ TEST(SimScript, RefusesBadEntriesNamingThem)
 TEST(SimArgs, RefusesBadOptions)
 {
     std::ostringstream out;
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--ticks"}, {"--ticks", "-1"}, {"--screen", "450"}, {"--screen", "0x800"},
-                                               {"--dt", "fast"}, {"--bogus"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--ticks"},
+                                                                                      {"--ticks", "-1"},
+                                                                                      {"--screen", "450"},
+                                                                                      {"--screen", "0x800"},
+                                                                                      {"--dt", "fast"},
+                                                                                      {"--bogus"}}) {
         EXPECT_THROW(sim::parseArgs(args, out), std::invalid_argument) << args[0];
     }
     EXPECT_FALSE(sim::parseArgs({"--help"}, out).has_value());
@@ -105,9 +110,8 @@ TEST(SimRun, StartsInANamedSceneAndKeepsAStoreFolder)
     const fs::path data = dir.root / "data";
     std::ostringstream out;
     std::ostringstream err;
-    auto options = sim::parseArgs({"--scenes", dir.root.string(), "--data-dir", data.string(), "--scene", "Menu",
-                                   "--ticks", "1"},
-                                  out);
+    auto options = sim::parseArgs(
+        {"--scenes", dir.root.string(), "--data-dir", data.string(), "--scene", "Menu", "--ticks", "1"}, out);
     ASSERT_TRUE(options);
     EXPECT_EQ(sim::run(*options, out, err), 0);
     EXPECT_EQ(lines(out.str()).back()["scene"]["name"], "Menu");

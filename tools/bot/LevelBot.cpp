@@ -97,8 +97,9 @@ LevelResult playLevel(const BotOptions& options, int level)
             }
             if (!foreseen) {
                 if (options.verbose) {
-                    std::cerr << "level " << level << " tick " << ticks << ": foreseen x " << run.foreseenX() << " dir " << run.foreseenDirection()
-                              << ", the game shows x " << live.ballX() << " dir " << live.direction() << "\n";
+                    std::cerr << "level " << level << " tick " << ticks << ": foreseen x " << run.foreseenX() << " dir "
+                              << run.foreseenDirection() << ", the game shows x " << live.ballX() << " dir "
+                              << live.direction() << "\n";
                 }
                 // The game went another way than foreseen: plan again from what it shows.
                 ++result.mismatches;

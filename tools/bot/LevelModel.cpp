@@ -7,10 +7,10 @@
 #include "level/GamePole.h"
 #include "level/InfPanel.h"
 #include "level/Star_save.h"
-#include "names/Tags.h"
 #include "level/Text_Level.h"
 #include "level/bell.h"
 #include "level/block.h"
+#include "names/Tags.h"
 
 namespace bot {
 

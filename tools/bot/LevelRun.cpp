@@ -1,11 +1,11 @@
 #include "tools/bot/LevelRun.h"
 
+#include "app/GameClasses.h"
 #include "engine/Runtime.h"
 #include "input/CameraController.h"
 #include "level/InfPanel.h"
 #include "level/PauseMenu.h"
 #include "level/Text_Level.h"
-#include "app/GameClasses.h"
 #include "names/SceneNames.h"
 #include "names/StoredKeys.h"
 #include "startup/start_game.h"

@@ -12,11 +12,11 @@ namespace {
 
 constexpr int kMaxWait = 150; // ticks of waiting tried: longer than a crossing there and back
 constexpr int kWaitStep = 2;
-constexpr float kReachUp = 6.0f;           // heights tried above the ball
-constexpr float kReachDown = 2.5f;         // and below, within what the drag still allows
-constexpr int kSettle = 8;                 // ticks of stillness after a drag, while the camera closes the last gap
-constexpr int kCheck = 200;                // ticks the ball must stay between blocks after the move
-constexpr float kStarReach = 0.3f;         // a star this far below the ball's lowest height can still be touched
+constexpr float kReachUp = 6.0f;   // heights tried above the ball
+constexpr float kReachDown = 2.5f; // and below, within what the drag still allows
+constexpr int kSettle = 8;         // ticks of stillness after a drag, while the camera closes the last gap
+constexpr int kCheck = 200;        // ticks the ball must stay between blocks after the move
+constexpr float kStarReach = 0.3f; // a star this far below the ball's lowest height can still be touched
 constexpr int kMarginCap = 15;
 constexpr std::size_t kLookAhead = 8; // options looked one drag further
 constexpr int kChainDrags = 4;        // drags in a chain at most

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/SceneLoader.h"
-#include "platform/common/InputScript.h"
 #include "names/SceneNames.h"
+#include "platform/common/InputScript.h"
 #include "startup/start_game.h"
 #include "tools/bot/LevelBot.h"
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/SceneLoader.h"
 #include "level/LevelFile.h"
-#include "platform/headless/Driver.h"
-#include "app/GameClasses.h"
 #include "names/SceneNames.h"
-#include "startup/start_game.h"
 #include "names/StoredKeys.h"
+#include "platform/headless/Driver.h"
+#include "startup/start_game.h"
 #include "tools/preview/LevelPreview.h"
 #include "tools/preview/Png.h"
 

@@ -8,13 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/SceneLoader.h"
 #include "platform/common/DataDir.h"
 #include "platform/common/SqliteStore.h"
 #include "platform/headless/Driver.h"
-#include "app/GameClasses.h"
 #include "startup/start_game.h"
 
 namespace sim {
@@ -38,7 +38,10 @@ const char* kUsage = R"(usage: tivorra-sim [options]
   --static NAME      print this static (repeatable; "all" prints every one), like bell::Level_close
 )";
 
-float toFloat(const std::string& s, const std::string& what) { return platform::parseNumber(s, what); }
+float toFloat(const std::string& s, const std::string& what)
+{
+    return platform::parseNumber(s, what);
+}
 
 int toInt(const std::string& s, const std::string& what)
 {
@@ -52,16 +55,22 @@ int toInt(const std::string& s, const std::string& what)
 nlohmann::json orientationName(engine::Orientation o)
 {
     switch (o) {
-    case engine::Orientation::Portrait: return "portrait";
-    case engine::Orientation::PortraitUpsideDown: return "upside-down";
-    case engine::Orientation::AutoPortrait: return "auto-portrait";
+    case engine::Orientation::Portrait:
+        return "portrait";
+    case engine::Orientation::PortraitUpsideDown:
+        return "upside-down";
+    case engine::Orientation::AutoPortrait:
+        return "auto-portrait";
     }
     return "?";
 }
 
 } // namespace
 
-std::vector<Event> parseScript(const std::string& text) { return platform::parseInputScript(text); }
+std::vector<Event> parseScript(const std::string& text)
+{
+    return platform::parseInputScript(text);
+}
 
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::ostream& out)
 {
@@ -222,16 +231,29 @@ int run(const Options& options, std::ostream& out, std::ostream& err)
             const Event& e = options.script[next];
             const engine::Vec2 px = e.pixels ? e.at : driver.toPixels(e.at);
             switch (e.kind) {
-            case Event::Kind::Press: p.press(px); break;
-            case Event::Kind::Move: p.pointerTo(px); break;
-            case Event::Kind::Release: p.release(); break;
-            case Event::Kind::Back: p.pressBack(); break;
-            case Event::Kind::Focus: p.loseFocus(); break;
-            case Event::Kind::Pause: p.pauseApp(); break;
+            case Event::Kind::Press:
+                p.press(px);
+                break;
+            case Event::Kind::Move:
+                p.pointerTo(px);
+                break;
+            case Event::Kind::Release:
+                p.release();
+                break;
+            case Event::Kind::Back:
+                p.pressBack();
+                break;
+            case Event::Kind::Focus:
+                p.loseFocus();
+                break;
+            case Event::Kind::Pause:
+                p.pauseApp();
+                break;
             }
         }
         driver.tick();
-        if (tick != options.ticks && std::find(options.reportAt.begin(), options.reportAt.end(), tick) != options.reportAt.end()) {
+        if (tick != options.ticks &&
+            std::find(options.reportAt.begin(), options.reportAt.end(), tick) != options.reportAt.end()) {
             report(tick);
         }
     }

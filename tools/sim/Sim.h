@@ -22,18 +22,18 @@ using Event = platform::ScriptEvent;
 std::vector<Event> parseScript(const std::string& text);
 
 struct Options {
-    std::string scenesDir;       // data root holding build.json
-    std::string firstScene;      // empty: index 0
+    std::string scenesDir;  // data root holding build.json
+    std::string firstScene; // empty: index 0
     int ticks = 600;
     float dt = 1.0f / 60.0f;
     engine::Vec2 screen{450.0f, 800.0f};
-    std::string dataDir;         // store folder; empty with `memory`
-    bool memory = false;         // keep the store in memory only
+    std::string dataDir; // store folder; empty with `memory`
+    bool memory = false; // keep the store in memory only
     std::string language = "en";
     unsigned seed = 12345;
     std::vector<Event> script;
-    std::vector<int> reportAt;   // ticks after which to report, besides the last
-    std::vector<std::string> statics;   // names, or "all"
+    std::vector<int> reportAt;        // ticks after which to report, besides the last
+    std::vector<std::string> statics; // names, or "all"
 };
 
 // Parses the command line; throws std::invalid_argument with a one-line message.
