@@ -5,7 +5,7 @@ import { launchOptions, phone } from './browser.mjs';
 
 export default defineConfig({
   testDir: '.',
-  testMatch: '*.spec.mjs',
+  testMatch: '*.e2e.mjs',
   globalSetup: './global-setup.mjs',
   timeout: 60_000,
   fullyParallel: true,
