@@ -77,17 +77,20 @@ Drawing keepDrawing(const DrawList& list)
     return out;
 }
 
+bool sameItem(const DrawnItem& was, const DrawItem& now)
+{
+    const Drawable none;
+    return same(was.position, now.position) && same(was.scale, now.scale) && was.rotation == now.rotation &&
+           was.z == now.z && same(was.drawable, now.drawable != nullptr ? *now.drawable : none);
+}
+
 bool sameDrawing(const Drawing& last, const DrawList& list)
 {
     if (last.size() != list.size()) {
         return false;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const DrawItem& now = list[i];
-        const DrawnItem& was = last[i];
-        const Drawable none;
-        if (!same(was.position, now.position) || !same(was.scale, now.scale) || was.rotation != now.rotation ||
-            was.z != now.z || !same(was.drawable, now.drawable != nullptr ? *now.drawable : none)) {
+        if (!sameItem(last[i], list[i])) {
             return false;
         }
     }

@@ -67,5 +67,7 @@ Drawing keepDrawing(const DrawList& list);
 // same order, with the same shapes, places, colours and texts. NaN never
 // compares equal, so such a frame is painted again.
 bool sameDrawing(const Drawing& last, const DrawList& list);
+// The same test for one item: would `now` paint exactly what `was` did?
+bool sameItem(const DrawnItem& was, const DrawItem& now);
 
 } // namespace engine
