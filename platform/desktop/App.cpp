@@ -387,6 +387,9 @@ int App::init()
     // The software renderer reports vsync on some drivers but never waits
     // for the display; only a GPU renderer's vsync paces the loop.
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && rendererName_ != "software";
+    // The software renderer draws into the window's own surface, which keeps
+    // its pixels between frames, so only what changed needs painting.
+    partial_ = rendererName_ == "software" && !options_.fullRepaint;
 
     std::string fontError;
     text_ = TextCache::open(renderer_, options_.fontFile.empty() ? findDefaultFont() : options_.fontFile, fontError);
@@ -509,8 +512,9 @@ void App::pumpEvents()
         if (e.type == SDL_QUIT) {
             done_ = true;
         }
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+        if (e.type == SDL_WINDOWEVENT) {
+            // Sizes and the minimised state change only with a window event,
+            // so SDL is not asked for them every frame.
             updateMetrics();
         }
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
@@ -577,7 +581,87 @@ void App::beginColumn()
     }
 }
 
-std::vector<std::uint8_t> App::capture(int& width, int& height)
+void App::pointAtColumn()
+{
+    const bool narrower = column_.w < static_cast<int>(output_.x) || column_.h < static_cast<int>(output_.y);
+    SDL_RenderSetViewport(renderer_, narrower ? &column_ : nullptr);
+}
+
+bool App::paintFrame(bool force)
+{
+    Painter::unturnRound(runtime_->drawList(), list_);
+    const Projection p = projection();
+    const platform::PixelRect whole{0, 0, column_.w, column_.h};
+    if (!partial_) {
+        if (!force && !needsPaint()) {
+            return false;
+        }
+        beginColumn();
+        painter_->paint(list_, p);
+        rects_.assign(1, whole);
+    } else {
+        // The window keeps its pixels: a frame that looks like the last one
+        // (and has no bake or label texture pending) paints nothing.
+        if (!repaint_ && quiet_ && !needsPaint()) {
+            return false;
+        }
+        if (repaint_) {
+            dirty_.invalidate();
+        }
+        const Projection framed = painter_->framed(p);
+        boxes_.clear();
+        const std::vector<platform::PixelRect>& dirty =
+            dirty_.update(list_, framed, [this, &framed](const engine::DrawItem& item) {
+                boxes_.push_back(painter_->bounds(item, framed));
+                return boxes_.back();
+            });
+        rects_.assign(dirty.begin(), dirty.end());
+        const bool full = rects_.size() == 1 && rects_.front() == whole;
+        if (full) {
+            beginColumn(); // the margins too
+        } else {
+            pointAtColumn();
+        }
+        quiet_ = painter_->paintRects(list_, p, boxes_, rects_);
+    }
+    lastDrawn_ = engine::keepDrawing(list_);
+    lastProjection_ = p;
+    repaint_ = false;
+    return !rects_.empty();
+}
+
+void App::present()
+{
+    ++stats_.painted;
+    stats_.repaintedPixels += repaintedPixels();
+    if (stats_.firstFrameMs < 0.0) {
+        stats_.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+    }
+    const bool full = rects_.size() == 1 && rects_.front() == platform::PixelRect{0, 0, column_.w, column_.h};
+    if (!partial_ || full) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // SDL_RenderPresent would copy the whole window surface to the screen.
+    SDL_RenderFlush(renderer_);
+    std::vector<SDL_Rect> out;
+    out.reserve(rects_.size());
+    for (const platform::PixelRect& r : rects_) {
+        out.push_back(SDL_Rect{column_.x + r.x0, column_.y + r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    }
+    SDL_UpdateWindowSurfaceRects(window_, out.data(), static_cast<int>(out.size()));
+}
+
+long long App::repaintedPixels() const
+{
+    long long n = 0;
+    for (const platform::PixelRect& r : rects_) {
+        n += r.area();
+    }
+    return n;
+}
+
+std::vector<std::uint8_t> App::readBack(int& width, int& height)
 {
     width = static_cast<int>(output_.x);
     height = static_cast<int>(output_.y);
@@ -585,13 +669,22 @@ std::vector<std::uint8_t> App::capture(int& width, int& height)
     if (width < 1 || height < 1) {
         return pixels;
     }
-    beginColumn();
-    painter_->paint(runtime_->drawList(), projection());
     SDL_RenderSetViewport(renderer_, nullptr); // the whole window, margins too
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
         err_ << "screenshot: cannot read the frame: " << SDL_GetError() << '\n';
         pixels.clear();
+    }
+    return pixels;
+}
+
+std::vector<std::uint8_t> App::capture(int& width, int& height)
+{
+    // Read before the present: a GPU renderer's back buffer is undefined after it.
+    const bool painted = output_.x >= 1.0f && output_.y >= 1.0f && paintFrame(true);
+    std::vector<std::uint8_t> pixels = readBack(width, height);
+    if (painted) {
+        present();
     }
     return pixels;
 }
@@ -621,8 +714,7 @@ bool App::step()
         return false;
     }
     const Clock::time_point frameStart = Clock::now();
-    const double cpuStart = threadCpuMs();
-    updateMetrics();
+    const double cpuStart = options_.stats ? threadCpuMs() : 0.0;
     pumpEvents();
     if (done_) {
         return false;
@@ -659,20 +751,13 @@ bool App::step()
             shots.push_back(s.file);
         }
     }
-    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty()) && (!shots.empty() || needsPaint())) {
+    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty())) {
         if (shots.empty()) {
-            beginColumn();
-            painter_->paint(runtime_->drawList(), projection());
+            if (paintFrame(false)) {
+                present();
+            }
         } else {
             paintAndCapture(shots);
-        }
-        SDL_RenderPresent(renderer_);
-        lastDrawn_ = engine::keepDrawing(runtime_->drawList());
-        lastProjection_ = projection();
-        repaint_ = false;
-        ++stats_.painted;
-        if (stats_.firstFrameMs < 0.0) {
-            stats_.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
         }
     }
     ++stats_.frames;
@@ -702,7 +787,7 @@ bool App::step()
 
 bool App::needsPaint() const
 {
-    if (repaint_ || !engine::sameDrawing(lastDrawn_, runtime_->drawList())) {
+    if (repaint_ || !engine::sameDrawing(lastDrawn_, list_)) {
         return true;
     }
     const Projection p = projection();
@@ -767,6 +852,10 @@ int App::finish()
         out_ << "stats: data " << scenesDir_ << '\n';
         out_ << "stats: first frame " << stats_.firstFrameMs << " ms after start\n";
         out_ << "stats: frames painted " << stats_.painted << " (the others showed the picture already on screen)\n";
+        out_ << "stats: repainted pixels per painted frame mean "
+             << (stats_.painted > 0 ? stats_.repaintedPixels / stats_.painted : 0) << " of "
+             << static_cast<long long>(column_.w) * column_.h
+             << (partial_ ? " (only what changed)" : " (every changed frame in full)") << '\n';
         out_ << "stats: cpu per frame mean " << stats_.meanCpuMs() << " ms, p99 " << stats_.percentileCpuMs(0.99)
              << " ms, max " << stats_.percentileCpuMs(1.0) << " ms (main thread, pacing excluded)\n";
         out_ << "stats: process cpu per frame mean " << FrameStats::mean(stats_.processCpuMs) << " ms, p99 "

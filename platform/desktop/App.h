@@ -6,7 +6,10 @@
 // renderer has it, else sleeping to a 60 Hz cap so menus do not spin a core.
 // A frame whose draw list and view are those already on screen is neither
 // painted nor presented: the game keeps ticking on time, and a still screen
-// costs almost nothing.
+// costs almost nothing. On the software renderer, whose window surface keeps
+// its pixels, only the parts that changed are repainted and presented (see
+// DirtyRegion); an exposed or resized window, or a new view, is repainted
+// in full.
 //
 // A window wider than a phone's 9:16 shows the game as a centred portrait
 // column, the margins in the background colour: the game sees the column.
@@ -27,6 +30,7 @@
 
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
+#include "platform/common/DirtyRegion.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/InputTracker.h"
 #include "platform/desktop/Options.h"
@@ -46,6 +50,7 @@ struct FrameStats {
     long long frames = 0;
     double firstFrameMs = -1.0;       // process start to the first present
     long long painted = 0;            // frames painted and presented; the rest showed the same picture
+    long long repaintedPixels = 0;    // over all painted frames
     std::vector<double> cpuMs;        // main-thread CPU time of each frame, pacing excluded
     std::vector<double> processCpuMs; // the whole process's CPU time (every thread) of each frame, pacing included
     double meanCpuMs() const { return mean(cpuMs); }
@@ -78,8 +83,13 @@ public:
 
     // Sleeping to the frame cap; tests switch it off to run fast.
     void setPacing(bool on) { pacing_ = on; }
-    // Paints the current draw list again and reads it back as RGBA.
+    // Paints what the window does not show yet, reads the window back as
+    // RGBA, and presents.
     std::vector<std::uint8_t> capture(int& width, int& height);
+    // The window's pixels as they stand, RGBA (no painting).
+    std::vector<std::uint8_t> readBack(int& width, int& height);
+    // Whether the software renderer repaints only the changed parts.
+    bool partial() const { return partial_; }
 
     engine::Runtime& runtime() { return *runtime_; }
     DesktopPlatform& platform() { return *platform_; }
@@ -101,6 +111,17 @@ private:
     Projection projection() const;
     // Clears the margins beside the column and points drawing into it.
     void beginColumn();
+    // Points drawing into the column, margins left alone.
+    void pointAtColumn();
+    // Paints what the window does not show yet (all of it on a GPU
+    // renderer, whose back buffer is undefined after a present); sets
+    // rects_. False when nothing needed painting; `force` repaints a GPU
+    // frame anyway.
+    bool paintFrame(bool force);
+    // Presents the frame paintFrame() painted: on the software renderer
+    // only its rectangles.
+    void present();
+    long long repaintedPixels() const;
     bool paintAndCapture(const std::vector<std::string>& files);
     // False when the frame would show what the window already shows.
     bool needsPaint() const;
@@ -146,6 +167,12 @@ private:
     Clock::time_point deadline_{};
     engine::InputSnapshot lastInput_;
     engine::Drawing lastDrawn_; // what the window shows, to skip painting it again
+    engine::DrawList list_;     // the runtime's list, round shapes unturned
+    bool partial_ = false;      // software renderer: repaint only what changed
+    bool quiet_ = false;        // the last paint left nothing pending
+    platform::DirtyRegion dirty_;
+    std::vector<platform::PixelRect> boxes_; // this frame's item bounds
+    std::vector<platform::PixelRect> rects_; // this frame's repainted rectangles, in column pixels
     Projection lastProjection_;
     bool repaint_ = true; // the window needs a picture whatever the draw list (exposed, resized)
     double lastProcessCpuMs_ = -1.0;

@@ -28,11 +28,13 @@ const char* kUsage = R"(usage: tivorra [options]
   --software            use the software renderer even when a GPU one exists (it is the default
                         without a GPU, or where the only OpenGL draws on the CPU; SDL_RENDER_DRIVER
                         chooses another)
+  --full-repaint        repaint the whole window for every changed frame, not only what changed
+                        (the software renderer repaints only the changed parts by default)
   --font FILE           font file (default /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf,
                         else DejaVu Sans Bold as fontconfig finds it)
   --no-links            print links the game opens instead of opening them
   --stats               print frames, first-frame time, CPU time per frame (main thread and whole
-                        process), peak resident memory and texture counts at exit
+                        process), repainted pixels, peak resident memory and texture counts at exit
   --version             print the version, the git commit it was built from, and exit
   --help                print this and exit
 Exit codes: 0 done, 1 cannot run (no display, no font, no scenes, a file that cannot be written), 2 bad arguments.
@@ -199,6 +201,8 @@ Options parseArgs(const std::vector<std::string>& args)
             if (o.fontFile.empty()) {
                 throw ArgError("--font: expected a font file");
             }
+        } else if (a == "--full-repaint") {
+            o.fullRepaint = true;
         } else if (a == "--no-links") {
             o.noLinks = true;
         } else if (a == "--stats") {

@@ -48,9 +48,10 @@ struct Options {
     bool stats = false;
     std::optional<float> fixedDt;
     std::optional<std::uint32_t> seed;
-    bool software = false; // skip the accelerated renderer
-    std::string fontFile;  // empty: DejaVu Sans Bold where Debian puts it
-    bool noLinks = false;  // print links instead of opening a browser
+    bool software = false;    // skip the accelerated renderer
+    std::string fontFile;     // empty: DejaVu Sans Bold where Debian puts it
+    bool noLinks = false;     // print links instead of opening a browser
+    bool fullRepaint = false; // software renderer: repaint every changed frame in full
     std::vector<ScriptEvent> script;
     bool help = false;
     bool version = false;

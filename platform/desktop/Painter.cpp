@@ -10,8 +10,7 @@ namespace desktop {
 
 void Painter::paint(const engine::DrawList& list, const Projection& base)
 {
-    Projection projection = base;
-    projection.fringe = mode_ == Mode::PerSprite ? kSoftwareFringe : 1.0f;
+    const Projection projection = framed(base);
     fringe_ = projection.fringe;
     batches_ = 0;
     if (!coversOutput(list, projection)) {
@@ -22,30 +21,192 @@ void Painter::paint(const engine::DrawList& list, const Projection& base)
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     mesh_.clear();
     for (const engine::DrawItem& item : list) {
-        if (item.drawable == nullptr) {
-            continue;
-        }
-        if (item.drawable->isText()) {
-            flush();
-            drawText(item, projection);
-            continue;
-        }
-        if (mode_ == Mode::PerSprite && drawCached(item, projection)) {
-            continue;
-        }
-        if (const std::optional<Upright> u = upright(item, projection)) {
-            drawUpright(item, *u, projection, 0, 0);
-            continue;
-        }
-        tessellate(item, projection, mesh_);
-        if (mode_ == Mode::PerSprite) {
-            flush();
-        }
+        drawItem(item, projection);
     }
     flush();
     text_.endFrame();
     if (cache_) {
         cache_->endFrame();
+    }
+}
+
+Projection Painter::framed(Projection projection) const
+{
+    projection.fringe = mode_ == Mode::PerSprite ? kSoftwareFringe : 1.0f;
+    return projection;
+}
+
+void Painter::drawItem(const engine::DrawItem& item, const Projection& projection)
+{
+    if (item.drawable == nullptr) {
+        return;
+    }
+    if (item.drawable->isText()) {
+        flush();
+        drawText(item, projection);
+        return;
+    }
+    if (mode_ == Mode::PerSprite && drawCached(item, projection)) {
+        return;
+    }
+    if (const std::optional<Upright> u = upright(item, projection)) {
+        drawUpright(item, *u, projection, 0, 0);
+        return;
+    }
+    tessellate(item, projection, mesh_);
+    if (mode_ == Mode::PerSprite) {
+        flush();
+    }
+}
+
+platform::PixelRect Painter::bounds(const engine::DrawItem& item, const Projection& projection)
+{
+    if (item.drawable == nullptr) {
+        return {};
+    }
+    if (!item.drawable->isText()) {
+        return platform::spriteBounds(item, projection);
+    }
+    const std::optional<TextPlace> t = placeText(item, projection);
+    if (!t) {
+        return {};
+    }
+    // SDL turns a copy about its box's centre, in output pixels.
+    const double rad = static_cast<double>(t->angle) * 3.14159265358979323846 / 180.0;
+    const auto c = static_cast<float>(std::fabs(std::cos(rad)));
+    const auto s = static_cast<float>(std::fabs(std::sin(rad)));
+    const float hw = 0.5f * t->dst.w;
+    const float hh = 0.5f * t->dst.h;
+    const float cx = t->dst.x + hw;
+    const float cy = t->dst.y + hh;
+    const float ex = c * hw + s * hh + 2.0f; // two pixels for rounding and smoothing
+    const float ey = s * hw + c * hh + 2.0f;
+    const float limit = 1.0e6f;
+    if (!(std::fabs(cx) + ex < limit) || !(std::fabs(cy) + ey < limit)) {
+        return {0, 0, static_cast<int>(std::ceil(projection.output.x)),
+                static_cast<int>(std::ceil(projection.output.y))};
+    }
+    return {static_cast<int>(std::floor(cx - ex)), static_cast<int>(std::floor(cy - ey)),
+            static_cast<int>(std::ceil(cx + ex)), static_cast<int>(std::ceil(cy + ey))};
+}
+
+void Painter::settledness(const engine::DrawItem& item, const Projection& projection, bool& now, bool& later)
+{
+    now = true;
+    later = true;
+    if (item.drawable == nullptr || !cache_ || !cache_->usable()) {
+        return;
+    }
+    SpriteKey key;
+    if (item.drawable->isText()) {
+        const std::optional<TextPlace> t = placeText(item, projection);
+        if (!t) {
+            return;
+        }
+        if (t->label->pixelSize != t->pixelSize) {
+            // Drawn from a near size until the size holds still; then made exactly.
+            now = false;
+            later = false;
+            return;
+        }
+        const SDL_Color& col = t->color;
+        if (!t->plain || (col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255)) {
+            return;
+        }
+        key = textKey(item.drawable->text, *t->label, col);
+    } else {
+        const std::optional<Upright> u = upright(item, projection);
+        if (!spriteKey(item, projection, u ? &*u : nullptr, key)) {
+            return;
+        }
+        const SDL_FPoint centre = toSdl(projection.toPixels(item.position));
+        if (!(std::fabs(centre.x) < 1e6f) || !(std::fabs(centre.y) < 1e6f)) {
+            return;
+        }
+    }
+    if (cache_->find(key) != nullptr) {
+        return;
+    }
+    // A miss: baked when it misses twice running, so it is pending either way.
+    later = false;
+    now = !cache_->steady(key);
+}
+
+bool Painter::paintRects(const engine::DrawList& list, const Projection& base,
+                         const std::vector<platform::PixelRect>& boxes, std::vector<platform::PixelRect>& rects)
+{
+    const Projection projection = framed(base);
+    fringe_ = projection.fringe;
+    batches_ = 0;
+    const platform::PixelRect output{0, 0, static_cast<int>(std::ceil(projection.output.x)),
+                                     static_cast<int>(std::ceil(projection.output.y))};
+    bool quiet = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        bool now = true;
+        bool later = true;
+        settledness(list[i], projection, now, later);
+        quiet = quiet && later;
+        if (now || i >= boxes.size()) {
+            continue;
+        }
+        // Folded into whatever it overlaps, so no pixel is painted twice.
+        platform::PixelRect r = platform::intersect(boxes[i], output);
+        if (r.empty()) {
+            continue;
+        }
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t k = 0; k < rects.size(); ++k) {
+                if (rects[k].overlaps(r)) {
+                    r = platform::unite(r, rects[k]);
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(k));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        rects.push_back(r);
+    }
+    const bool covered = coversOutput(list, projection);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    mesh_.clear();
+    for (const platform::PixelRect& r : rects) {
+        const SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        if (!covered) {
+            // A clear would ignore the clip rectangle.
+            fill(clip, kBackground);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i < boxes.size() && boxes[i].overlaps(r)) {
+                drawItem(list[i], projection);
+            }
+        }
+        flush();
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    text_.endFrame();
+    if (cache_) {
+        cache_->endFrame();
+    }
+    return quiet;
+}
+
+void Painter::unturnRound(const engine::DrawList& list, engine::DrawList& out)
+{
+    out.assign(list.begin(), list.end());
+    for (engine::DrawItem& item : out) {
+        const engine::Drawable* d = item.drawable;
+        if (d == nullptr || d->kind != engine::Drawable::Kind::Sprite || item.rotation == 0.0f) {
+            continue;
+        }
+        const engine::SpriteShape shape = d->sprite.shape;
+        const bool round = (shape == engine::SpriteShape::Circle || shape == engine::SpriteShape::Ring) &&
+                           d->sprite.size.x == d->sprite.size.y && std::fabs(item.scale.x) == std::fabs(item.scale.y);
+        if (round) {
+            item.rotation = 0.0f;
+        }
     }
 }
 
@@ -346,7 +507,10 @@ bool Painter::spriteKey(const engine::DrawItem& item, const Projection& projecti
     w[4] = bits(s.size.y);
     w[5] = bits(item.scale.x);
     w[6] = bits(item.scale.y);
-    w[7] = bits(item.rotation);
+    // A circle or ring that is round on screen looks the same at any turn.
+    const bool round = (s.shape == engine::SpriteShape::Circle || s.shape == engine::SpriteShape::Ring) &&
+                       s.size.x == s.size.y && std::fabs(item.scale.x) == std::fabs(item.scale.y);
+    w[7] = round ? 0 : bits(item.rotation);
     w[8] = bits(ppu.x);
     w[9] = bits(ppu.y);
     w[10] = bits(fringe_);
@@ -511,13 +675,8 @@ bool Painter::coversOutput(const engine::DrawList& list, const Projection& proje
            static_cast<float>(dst.y + dst.h) >= projection.output.y;
 }
 
-bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at)
+SpriteKey Painter::textKey(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color)
 {
-    // White text is copied as it is; a colour costs SDL's software blitter
-    // several times more per pixel than a plain blend, so it is baked in.
-    if (!cache_ || !cache_->usable() || (color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255)) {
-        return false;
-    }
     SpriteKey key;
     auto& w = key.words;
     w[0] = 100;
@@ -533,6 +692,17 @@ bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& la
     w[6] = static_cast<std::uint32_t>(h);
     w[7] = static_cast<std::uint32_t>(h >> 32);
     w[8] = static_cast<std::uint32_t>(text.text.size());
+    return key;
+}
+
+bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at)
+{
+    // White text is copied as it is; a colour costs SDL's software blitter
+    // several times more per pixel than a plain blend, so it is baked in.
+    if (!cache_ || !cache_->usable() || (color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255)) {
+        return false;
+    }
+    const SpriteKey key = textKey(text, label, color);
     if (const SpriteCache::Entry* e = cache_->find(key)) {
         copy(*e, at);
         return true;
@@ -555,27 +725,29 @@ bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& la
     return true;
 }
 
-void Painter::drawText(const engine::DrawItem& item, const Projection& projection)
+std::optional<Painter::TextPlace> Painter::placeText(const engine::DrawItem& item, const Projection& projection)
 {
     const engine::Drawable& d = *item.drawable;
-    const SDL_Color color = toSdl(d.color);
-    if (color.a == 0 || !std::isfinite(item.position.x) || !std::isfinite(item.position.y) ||
+    TextPlace t;
+    t.color = toSdl(d.color);
+    if (t.color.a == 0 || !std::isfinite(item.position.x) || !std::isfinite(item.position.y) ||
         !std::isfinite(item.rotation) || !std::isfinite(item.scale.x) || !std::isfinite(item.scale.y) ||
         !std::isfinite(d.text.size)) {
-        return;
+        return std::nullopt;
     }
     const engine::Vec2 ppu = projection.pixelsPerUnit();
     const float sy = std::fabs(item.scale.y);
     const float sx = std::fabs(item.scale.x);
     const float wantPx = d.text.size * sy * ppu.y;
     if (!(wantPx >= 1.0f) || sx == 0.0f) {
-        return;
+        return std::nullopt;
     }
-    const int pixelSize = std::min(static_cast<int>(std::lround(wantPx)), TextCache::kMaxPixelSize);
-    const TextCache::Label* label = text_.get(d.text.text, pixelSize, d.text.align);
-    if (label == nullptr) {
-        return;
+    t.pixelSize = std::min(static_cast<int>(std::lround(wantPx)), TextCache::kMaxPixelSize);
+    t.label = text_.get(d.text.text, t.pixelSize, d.text.align);
+    if (t.label == nullptr) {
+        return std::nullopt;
     }
+    const TextCache::Label* label = t.label;
     // The texture was rendered at a whole pixel size; scale it to the exact
     // size, and stretch it sideways by the object's aspect.
     const float k = wantPx / static_cast<float>(label->pixelSize);
@@ -592,41 +764,51 @@ void Painter::drawText(const engine::DrawItem& item, const Projection& projectio
     const engine::Vec2 centre{item.position.x + shift * static_cast<float>(std::cos(rad)),
                               item.position.y + shift * static_cast<float>(std::sin(rad))};
     const SDL_FPoint c = toSdl(projection.toPixels(centre));
-    SDL_FRect dst{c.x - 0.5f * w, c.y - 0.5f * h, w, h};
+    t.dst = SDL_FRect{c.x - 0.5f * w, c.y - 0.5f * h, w, h};
 
     // Turning the picture upside down is a flip on both axes (the same as
     // half a turn), on top of any mirroring by negative scales.
-    const float angle = item.rotation;
-    int flip = SDL_FLIP_NONE;
+    t.angle = item.rotation;
     if (item.scale.x < 0.0f)
-        flip ^= SDL_FLIP_HORIZONTAL;
+        t.flip ^= SDL_FLIP_HORIZONTAL;
     if (item.scale.y < 0.0f)
-        flip ^= SDL_FLIP_VERTICAL;
+        t.flip ^= SDL_FLIP_VERTICAL;
     if (projection.upsideDown)
-        flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
-    if (angle == 0.0f && std::fabs(k - 1.0f) < 0.02f && std::fabs(sx - sy) < 1e-4f) {
+        t.flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    if (t.angle == 0.0f && std::fabs(k - 1.0f) < 0.02f && std::fabs(sx - sy) < 1e-4f) {
         // Upright at its own size: land on whole pixels so glyphs stay sharp.
-        dst.x = std::round(dst.x);
-        dst.y = std::round(dst.y);
-        dst.w = static_cast<float>(label->width);
-        dst.h = static_cast<float>(label->height);
+        t.dst.x = std::round(t.dst.x);
+        t.dst.y = std::round(t.dst.y);
+        t.dst.w = static_cast<float>(label->width);
+        t.dst.h = static_cast<float>(label->height);
     }
-    const bool plain = angle == 0.0f && flip == SDL_FLIP_NONE && dst.w == static_cast<float>(label->width) &&
-                       dst.h == static_cast<float>(label->height);
-    if (plain && copyText(d.text, *label, color, SDL_FPoint{dst.x, dst.y})) {
+    t.plain = t.angle == 0.0f && t.flip == SDL_FLIP_NONE && t.dst.w == static_cast<float>(label->width) &&
+              t.dst.h == static_cast<float>(label->height);
+    return t;
+}
+
+void Painter::drawText(const engine::DrawItem& item, const Projection& projection)
+{
+    const std::optional<TextPlace> t = placeText(item, projection);
+    if (!t) {
+        return;
+    }
+    const TextCache::Label* label = t->label;
+    const SDL_Color color = t->color;
+    if (t->plain && copyText(item.drawable->text, *label, color, SDL_FPoint{t->dst.x, t->dst.y})) {
         return;
     }
     SDL_SetTextureColorMod(label->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(label->texture, color.a);
-    if (angle == 0.0f && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, label->texture, nullptr, &dst);
+    if (t->angle == 0.0f && t->flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, label->texture, nullptr, &t->dst);
         return;
     }
     // Screen y runs down, so a counter-clockwise turn in the world is a
     // negative angle for SDL, which turns clockwise. The texture's linear
     // scale mode keeps turned glyphs smooth on every renderer.
-    SDL_RenderCopyExF(renderer_, label->texture, nullptr, &dst, -static_cast<double>(angle), nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, label->texture, nullptr, &t->dst, -static_cast<double>(t->angle), nullptr,
+                      static_cast<SDL_RendererFlip>(t->flip));
 }
 
 } // namespace desktop

@@ -31,6 +31,7 @@
 #include <SDL.h>
 
 #include "engine/Drawable.h"
+#include "platform/common/DirtyRegion.h"
 #include "platform/desktop/SdlMesh.h"
 #include "platform/desktop/SpriteCache.h"
 #include "platform/desktop/TextCache.h"
@@ -57,6 +58,25 @@ public:
     // draws every item; does not present.
     void paint(const engine::DrawList& list, const Projection& projection);
 
+    // `list` with circles and rings that are round on screen unturned: they
+    // look the same at any turn, so unturned they compare equal from frame
+    // to frame and are baked once.
+    static void unturnRound(const engine::DrawList& list, engine::DrawList& out);
+    // The projection as this painter draws with it (its fringe set).
+    Projection framed(Projection projection) const;
+    // The output pixels an item paints into, or a larger box; a label is
+    // measured from its texture, which this makes when it is missing.
+    platform::PixelRect bounds(const engine::DrawItem& item, const Projection& projection);
+    // Repaints only inside `rects` (output pixels, the renderer's viewport
+    // being the output): each is clipped to, cleared, and gets the items
+    // whose `boxes` (one per item, from bounds()) meet it. An unchanged item
+    // that would now paint differently (its bake is due, its label's texture
+    // has just reached its size) adds its box to `rects` first, so the
+    // result is what paint() would give. Returns true when every item is
+    // settled: painting the same list again would change no pixel.
+    bool paintRects(const engine::DrawList& list, const Projection& projection,
+                    const std::vector<platform::PixelRect>& boxes, std::vector<platform::PixelRect>& rects);
+
     // Edge fade for the software rasterizer, in pixels (see Projection::fringe).
     static constexpr float kSoftwareFringe = 1.6f;
 
@@ -76,6 +96,23 @@ private:
         bool clamped = false; // part of it lies beyond the clamp
     };
 
+    // Where a label lands: its texture, its box in output pixels, its turn.
+    struct TextPlace {
+        const TextCache::Label* label = nullptr;
+        SDL_FRect dst{};
+        float angle = 0.0f;
+        int flip = SDL_FLIP_NONE;
+        int pixelSize = 0; // the size wanted; the label's may differ while it settles
+        SDL_Color color{};
+        bool plain = false; // upright at its texture's own size
+    };
+
+    void drawItem(const engine::DrawItem& item, const Projection& projection);
+    std::optional<TextPlace> placeText(const engine::DrawItem& item, const Projection& projection);
+    // Whether the item paints as it did in the last frame (`now` false when
+    // it would paint differently although unchanged) and will next frame
+    // (`later` false while a bake or a label's size is still pending).
+    void settledness(const engine::DrawItem& item, const Projection& projection, bool& now, bool& later);
     void flush();
     void drawText(const engine::DrawItem& item, const Projection& projection);
     // Upright Rect and Gradient sprites (and RoundRect on the software
@@ -98,6 +135,7 @@ private:
     // An upright label at its own size, in its colour from the cache; false
     // when the caller must draw it directly.
     bool copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at);
+    static SpriteKey textKey(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color);
     void fill(const SDL_Rect& r, SDL_Color c);
     void roundRect(int x0, int y0, int x1, int y1, float rx, float ry, SDL_Color c);
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TestScenes.h"
+#include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "platform/common/SqliteStore.h"
 #include "platform/desktop/App.h"
@@ -44,9 +45,13 @@ Options fixtureOptions(const std::string& scene, const TempDir& dir, int w = 450
 
 // One in-process run of the desktop loop over the test scenes.
 struct Session {
-    explicit Session(Options options)
+    explicit Session(Options options, bool game = false)
     {
-        desktop_test::registerProbe(registry);
+        if (game) {
+            registerGameClasses(registry);
+        } else {
+            desktop_test::registerProbe(registry);
+        }
         app = std::make_unique<App>(std::move(options), registry, out, err);
         app->setPacing(false);
     }
@@ -564,6 +569,91 @@ TEST(DesktopApp, AStillScreenIsPaintedOnceUntilItChangesOrTheWindowNeedsIt)
     SDL_PushEvent(&exposed);
     run.steps(5);
     EXPECT_EQ(run.app->stats().painted, 2);
+    // An exposed or resized window is repainted in full.
+    EXPECT_EQ(run.app->stats().repaintedPixels, 2LL * 450 * 800);
+    SDL_SetWindowSize(run.app->window(), 270, 500);
+    run.steps(5);
+    EXPECT_EQ(run.app->stats().painted, 3);
+    EXPECT_EQ(run.app->stats().repaintedPixels, 2LL * 450 * 800 + 270 * 500);
+}
+
+TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
+{
+    // The main menu's ring, ball and star turn over a still field; the tap
+    // fixture's marker jumps to each press and its count label changes.
+    struct Case {
+        const char* what;
+        bool game;
+        std::string scenes;
+        std::string scene;
+        std::vector<desktop::ScriptEvent> script;
+    };
+    using Kind = desktop::ScriptEvent::Kind;
+    const std::vector<Case> cases = {
+        {"main menu", true, DESKTOP_GAME_SCENES, "Menu", {}},
+        {"tap fixture",
+         false,
+         DESKTOP_TEST_SCENES,
+         "Tap",
+         {{20, Kind::Press, {1.0f, 1.0f}, false},
+          {22, Kind::Release, {}, false},
+          {50, Kind::Press, {-1.5f, -2.0f}, false},
+          {51, Kind::Move, {-1.0f, -2.5f}, false},
+          {53, Kind::Release, {}, false}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dirA("partial");
+        TempDir dirB("full");
+        auto options = [&](const TempDir& dir, bool full) {
+            Options o = fixtureOptions(c.scene, dir);
+            o.scenesDir = c.scenes;
+            o.fixedDt = 1.0f / 60.0f;
+            o.script = c.script;
+            o.fullRepaint = full;
+            return o;
+        };
+        // One session at a time: two would share SDL's event queue.
+        auto shots = [&](bool full, long long& repainted) {
+            Session run(options(full ? dirB : dirA, full), c.game);
+            std::vector<std::vector<std::uint8_t>> pictures;
+            if (run.init() != 0) {
+                ADD_FAILURE() << run.err.str();
+                return pictures;
+            }
+            EXPECT_EQ(run.app->partial(), !full);
+            for (int tick = 1; tick <= 180; ++tick) {
+                run.steps(1);
+                if (tick % 15 == 0) {
+                    int w = 0;
+                    int h = 0;
+                    pictures.push_back(run.app->readBack(w, h));
+                }
+            }
+            repainted = run.app->stats().repaintedPixels;
+            return pictures;
+        };
+        long long partialPixels = 0;
+        long long fullPixels = 0;
+        const auto a = shots(false, partialPixels);
+        const auto b = shots(true, fullPixels);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            ASSERT_EQ(a[k].size(), static_cast<std::size_t>(450 * 800 * 4));
+            ASSERT_EQ(a[k].size(), b[k].size());
+            int worst = 0;
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < a[k].size(); ++i) {
+                const int d = std::abs(static_cast<int>(a[k][i]) - static_cast<int>(b[k][i]));
+                if (d > worst) {
+                    worst = d;
+                    at = i / 4;
+                }
+            }
+            EXPECT_EQ(worst, 0) << c.what << ", tick " << (k + 1) * 15 << ": pixel " << at % 450 << "," << at / 450;
+        }
+        // The partial run did repaint less.
+        EXPECT_LT(partialPixels, fullPixels * 3 / 4) << c.what;
+    }
 }
 
 TEST(DesktopApp, ClosingTheWindowEndsTheRun)
