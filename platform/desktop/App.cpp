@@ -478,6 +478,11 @@ int App::init()
     }
     lastFrame_ = Clock::now();
     deadline_ = lastFrame_;
+    lastPainted_ = lastFrame_;
+    lastActive_ = lastFrame_;
+    // SDL_WaitEventTimeout sleeps in the window system's own wait on these
+    // drivers; on the others it polls every millisecond, worse than a sleep.
+    waitBlocks_ = driver == "x11" || driver == "wayland";
     return 0;
 }
 
@@ -507,8 +512,17 @@ void App::updateMetrics()
 
 void App::pumpEvents()
 {
+    // SDL_PollEvent asks the window system again on every call, the last,
+    // empty one included; one pump, then the queue. Ticks run back to back
+    // while catching up share the pump of the first.
+    const Clock::time_point now = Clock::now();
+    if (now - lastPump_ >= std::chrono::milliseconds(2)) {
+        SDL_PumpEvents();
+        lastPump_ = now;
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        lastActive_ = now;
         if (e.type == SDL_QUIT) {
             done_ = true;
         }
@@ -632,6 +646,7 @@ bool App::paintFrame(bool force)
 
 void App::present()
 {
+    lastPainted_ = Clock::now();
     ++stats_.painted;
     stats_.repaintedPixels += repaintedPixels();
     if (stats_.firstFrameMs < 0.0) {
@@ -733,10 +748,15 @@ bool App::step()
         screen = t.screen;
     } else if (options_.fixedDt) {
         dt = *options_.fixedDt;
+    } else if (ticks_ > 0 && nominal_) {
+        // Ticks run after a long sleep keep the times they fell due at.
+        lastFrame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNominalDt));
     } else if (ticks_ > 0) {
         dt = std::chrono::duration<float>(frameStart - lastFrame_).count();
     }
-    lastFrame_ = frameStart;
+    if (!nominal_ || ticks_ == 0) {
+        lastFrame_ = frameStart;
+    }
     if (recorder_) {
         recorder_->tick(RecordedTick{dt, input, screen});
     }
@@ -744,6 +764,7 @@ bool App::step()
     platform_->beginTick(dt, input, screen);
     runtime_->tick();
     ++ticks_;
+    audio_->update(SDL_GetTicks64());
 
     std::vector<std::string> shots;
     for (const Screenshot& s : options_.screenshots) {
@@ -810,14 +831,48 @@ void App::pace(Clock::time_point frameStart)
     // through to the cap.
     if (vsync_ && !minimised_ && now - frameStart > std::chrono::milliseconds(4)) {
         deadline_ = now;
+        nominal_ = false; // the next tick measures its time from the last one's
         return;
     }
-    deadline_ += period;
-    if (deadline_ < now - period) {
-        deadline_ = now; // far behind (a stall): start afresh rather than rush
-    } else if (deadline_ > now) {
-        std::this_thread::sleep_until(deadline_);
+    if (nominal_ && lastFrame_ + period < now - 3 * kIdleLag) {
+        // Far behind (a stall, a suspend): one tick of the measured time
+        // rather than a long run of catching up.
+        nominal_ = false;
+        deadline_ = now;
+        return;
     }
+    if (nominal_) {
+        // Catching up after an idle sleep: the ticks keep the nominal frame
+        // time, so the deadlines follow the game's own clock.
+        deadline_ = lastFrame_ + period;
+    } else {
+        deadline_ += period;
+    }
+    if (deadline_ < now - period && !nominal_) {
+        deadline_ = now; // far behind (a stall): start afresh rather than rush
+        return;
+    }
+    if (deadline_ <= now) {
+        return; // due already: run it at once
+    }
+    const bool still = now - std::max(lastPainted_, lastActive_) >= kIdleAfter && !lastInput_.held;
+    if (still && waitBlocks_) {
+        // Nothing has moved for a while: sleep until this tick is kIdleLag
+        // late (or an event comes), then run the ticks that fell due back
+        // to back. Each wake-up costs more than a tick of a still screen.
+        nominal_ = true;
+        const auto wake = deadline_ + kIdleLag;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+        if (ms > 0) {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+        }
+        return;
+    }
+    if (nominal_) {
+        // Caught up: back to one tick per wake-up, timed by the clock.
+        nominal_ = false;
+    }
+    std::this_thread::sleep_until(deadline_);
 }
 
 int App::finish()
@@ -865,6 +920,9 @@ int App::finish()
             const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - shareWallStart_).count();
             out_ << "stats: cpu share " << (wallMs > 0.0 ? 100.0 * (processCpuMs() - shareCpuStart_) / wallMs : 0.0)
                  << " % of a core from tick " << kShareFromTick << " to the end (whole process)\n";
+        }
+        if (audio_->lastReopenMs() >= 0.0) {
+            out_ << "stats: audio device reopened after silence in " << audio_->lastReopenMs() << " ms\n";
         }
         out_ << "stats: peak resident memory " << peakResidentMb() << " MB\n";
         out_ << "stats: text textures " << text_->textureCount() << " alive, " << text_->texturesMade() << " made\n";

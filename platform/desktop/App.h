@@ -163,8 +163,17 @@ private:
     bool pacing_ = true;
     long long ticks_ = 0;
     std::size_t nextScript_ = 0;
-    Clock::time_point lastFrame_{};
+    Clock::time_point lastFrame_{}; // when the last tick started, or fell due while catching up
     Clock::time_point deadline_{};
+    // A picture still this long, with no pointer held, lets the loop sleep
+    // until a tick is up to kIdleLag late and then catch up.
+    static constexpr std::chrono::milliseconds kIdleAfter{1000};
+    static constexpr std::chrono::milliseconds kIdleLag{100};
+    Clock::time_point lastPainted_{};
+    Clock::time_point lastActive_{}; // the last SDL event
+    Clock::time_point lastPump_{};   // the last time SDL asked the window system for events
+    bool waitBlocks_ = false;        // SDL_WaitEventTimeout blocks for real on this video driver
+    bool nominal_ = false;           // ticks take the nominal frame time (catching up after an idle sleep)
     engine::InputSnapshot lastInput_;
     engine::Drawing lastDrawn_; // what the window shows, to skip painting it again
     engine::DrawList list_;     // the runtime's list, round shapes unturned

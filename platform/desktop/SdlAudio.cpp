@@ -23,13 +23,12 @@ SdlAudio::SdlAudio(Log log) : log_(std::move(log))
     std::string why;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
-    } else if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
-        // No changes allowed: SDL converts to the device, so the synthesized
-        // samples always match the format the mixer was opened with.
+    } else if (!openDevice()) {
         why = Mix_GetError();
     } else {
         open_ = true;
         rate_ = kRate;
+        quietSince_ = SDL_GetTicks64();
     }
     if (!open_ && log_) {
         log_("audio: no audio device (" + why + "); running silent");
@@ -39,14 +38,42 @@ SdlAudio::SdlAudio(Log log) : log_(std::move(log))
 SdlAudio::~SdlAudio()
 {
     freeClips();
-    if (open_) {
+    if (deviceOpen_) {
         Mix_CloseAudio();
+    }
+}
+
+bool SdlAudio::openDevice()
+{
+    // No changes allowed: SDL converts to the device, so the synthesized
+    // samples always match the format the mixer was opened with.
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+        return false;
+    }
+    deviceOpen_ = true;
+    if (open_) {
+        Mix_AllocateChannels(channels_);
+        Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    }
+    return true;
+}
+
+void SdlAudio::update(std::uint64_t nowMs)
+{
+    if (!deviceOpen_) {
+        return;
+    }
+    if (Mix_Playing(-1) > 0) {
+        quietSince_ = nowMs;
+    } else if (nowMs >= quietSince_ + kCloseAfterMs) {
+        Mix_CloseAudio();
+        deviceOpen_ = false;
     }
 }
 
 void SdlAudio::freeClips()
 {
-    if (open_) {
+    if (deviceOpen_) {
         Mix_HaltChannel(-1);
     }
     for (auto& [name, clip] : clips_) {
@@ -60,9 +87,10 @@ void SdlAudio::freeClips()
 void SdlAudio::loadClips(const std::vector<engine::ClipDesc>& clips)
 {
     freeClips();
-    if (!open_) {
+    if (!open_ || (!deviceOpen_ && !openDevice())) {
         return;
     }
+    quietSince_ = SDL_GetTicks64();
     int channel = 0;
     for (const engine::ClipDesc& desc : clips) {
         Clip& c = clips_[desc.name];
@@ -79,7 +107,10 @@ void SdlAudio::loadClips(const std::vector<engine::ClipDesc>& clips)
                                     static_cast<Uint32>(c.samples.size() * sizeof(std::int16_t)));
         c.channel = c.chunk != nullptr ? channel++ : -1;
     }
-    Mix_AllocateChannels(std::max(channel, 1));
+    channels_ = std::max(channel, 1);
+    if (deviceOpen_) {
+        Mix_AllocateChannels(channels_);
+    }
     setVolume(volume_);
 }
 
@@ -96,6 +127,19 @@ void SdlAudio::play(const std::string& clip)
         unknownReported_[clip] = true;
         return;
     }
+    if (!deviceOpen_) {
+        const std::uint64_t start = SDL_GetPerformanceCounter();
+        if (!openDevice()) {
+            if (log_ && !reopenReported_) {
+                log_(std::string("audio: cannot open the audio device again (") + Mix_GetError() + "); running silent");
+            }
+            reopenReported_ = true;
+            return;
+        }
+        lastReopenMs_ = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    quietSince_ = SDL_GetTicks64();
     // Playing on the clip's own channel halts what it was playing first.
     Mix_PlayChannel(it->second.channel, it->second.chunk, 0);
 }
@@ -103,7 +147,7 @@ void SdlAudio::play(const std::string& clip)
 void SdlAudio::setVolume(float volume)
 {
     volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    if (open_) {
+    if (deviceOpen_) {
         Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
     }
 }
@@ -117,7 +161,7 @@ int SdlAudio::channelOf(const std::string& clip) const
 bool SdlAudio::playing(const std::string& clip) const
 {
     const int ch = channelOf(clip);
-    return open_ && ch >= 0 && Mix_Playing(ch) != 0;
+    return deviceOpen_ && ch >= 0 && Mix_Playing(ch) != 0;
 }
 
 } // namespace desktop

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "TestScenes.h"
@@ -415,6 +416,27 @@ TEST(DesktopApp, ClipsGetAChannelEachAndPlayingAgainRestarts)
     EXPECT_EQ(err.find("nope"), err.rfind("nope")); // said once
     run.app->runtime().setVolume(0.25f);
     EXPECT_FLOAT_EQ(audio.volume(), 0.25f);
+
+    // Silent for long enough, the device closes (its thread would wake for
+    // every buffer); the next clip opens it again with volume and channels kept.
+    Mix_HaltChannel(-1);
+    const std::uint64_t now = SDL_GetTicks64();
+    audio.update(now);
+    EXPECT_TRUE(audio.deviceOpen());
+    audio.update(now + desktop::SdlAudio::kCloseAfterMs + 1);
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_TRUE(audio.active());
+    EXPECT_FALSE(audio.playing("blip"));
+    run.app->runtime().playClip("buzz");
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(audio.playing("buzz"));
+    EXPECT_EQ(audio.channelOf("buzz"), buzz);
+    EXPECT_EQ(Mix_AllocateChannels(-1), 2);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_GE(audio.lastReopenMs(), 0.0);
+    // While something plays, the device stays open.
+    audio.update(SDL_GetTicks64() + 10 * desktop::SdlAudio::kCloseAfterMs);
+    EXPECT_TRUE(audio.deviceOpen());
 }
 
 TEST(DesktopApp, WithNoAudioDeviceTheGameRunsSilentAndSaysSoOnce)
