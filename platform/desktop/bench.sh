@@ -2,7 +2,9 @@
 # Measures the desktop front end. First in a real X window (Xvfb), with the
 # software renderer and with OpenGL: the share of a core each screen takes
 # once its opening animation is over, process CPU per frame (every thread),
-# the first frame, and peak resident memory. Then with the software renderer
+# the mean repainted pixels, the first frame, and peak resident memory; and a
+# drag over level 1 on the software renderer, which moves the view and so
+# repaints every frame in full. Then with the software renderer
 # and the offscreen video driver: start-up to the first presented frame, and
 # main-thread CPU time per frame, for the test fixture, a generated busy
 # scene (a level-sized crowd of blocks, stars, rings and labels, all in view),
@@ -22,17 +24,31 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "machine: $(nproc) cores, $(uname -m), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# A drag over a level: pressed at tick 130, moved every tick up and down the
+# screen until tick 590, so the view moves and every frame is repainted.
+drag="130 press 225 300 px"
+for t in $(seq 131 589); do
+    drag="$drag; $t move 225 $(( 300 + (t - 131) % 120 * 3 )) px"
+done
+drag="$drag; 590 release"
+
 # In a real X window. A screen's share of a core counts from tick 120 (two
 # seconds), after the opening fades and zooms.
 if command -v xvfb-run >/dev/null; then
     export SDL_AUDIODRIVER=dummy
     for renderer in software opengl; do
-        for scene in Menu Menu_levels Menu_Settings Level_1; do
+        for scene in Menu Menu_levels Menu_Settings Level_1 Level_1_drag; do
             if [ "$renderer" = software ]; then args=(--software); env=(); else args=(); env=(SDL_RENDER_DRIVER=opengl); fi
+            if [ "$scene" = Level_1_drag ]; then
+                [ "$renderer" = software ] || continue
+                args+=(--scene Level_1 --do "$drag")
+            else
+                args+=(--scene "$scene")
+            fi
             echo "== X window, $renderer, $scene"
             env "${env[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
                 "$bin" "${args[@]}" --no-links --stats --frames "$frames" --data-dir "$work/xdata" --seed 1 \
-                --scene "$scene" | grep -E "renderer|painted|process cpu|cpu share|first frame|resident" \
+                | grep -E "renderer|painted|repainted|process cpu|cpu share|first frame|resident" \
                 | sed 's/^stats: /   /'
         done
     done
