@@ -772,7 +772,11 @@ bool App::step()
             shots.push_back(s.file);
         }
     }
-    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty())) {
+    // While catching up after an idle sleep, a tick whose successor is due
+    // already is not painted: the last of the run paints the picture.
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNominalDt));
+    const bool catchingUp = pacing_ && nominal_ && Clock::now() >= lastFrame_ + period;
+    if (output_.x >= 1.0f && output_.y >= 1.0f && (!minimised_ || !shots.empty()) && (!catchingUp || !shots.empty())) {
         if (shots.empty()) {
             if (paintFrame(false)) {
                 present();
