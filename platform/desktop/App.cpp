@@ -748,13 +748,14 @@ bool App::step()
         screen = t.screen;
     } else if (options_.fixedDt) {
         dt = *options_.fixedDt;
-    } else if (ticks_ > 0 && nominal_) {
-        // Ticks run after a long sleep keep the times they fell due at.
-        lastFrame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNominalDt));
-    } else if (ticks_ > 0) {
+    } else if (ticks_ > 0 && !nominal_) {
         dt = std::chrono::duration<float>(frameStart - lastFrame_).count();
     }
-    if (!nominal_ || ticks_ == 0) {
+    if (ticks_ > 0 && nominal_) {
+        // Ticks run after a long sleep keep the times they fell due at (and
+        // the nominal frame time, unless a replay or --fixed-dt gives one).
+        lastFrame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNominalDt));
+    } else {
         lastFrame_ = frameStart;
     }
     if (recorder_) {
