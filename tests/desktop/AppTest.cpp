@@ -609,6 +609,8 @@ TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
         std::string scenes;
         std::string scene;
         std::vector<desktop::ScriptEvent> script;
+        int w = 450;
+        int h = 800;
     };
     using Kind = desktop::ScriptEvent::Kind;
     const std::vector<Case> cases = {
@@ -622,12 +624,13 @@ TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
           {50, Kind::Press, {-1.5f, -2.0f}, false},
           {51, Kind::Move, {-1.0f, -2.5f}, false},
           {53, Kind::Release, {}, false}}},
+        {"main menu in a wide window (a centred column)", true, DESKTOP_GAME_SCENES, "Menu", {}, 800, 450},
     };
     for (const Case& c : cases) {
         TempDir dirA("partial");
         TempDir dirB("full");
         auto options = [&](const TempDir& dir, bool full) {
-            Options o = fixtureOptions(c.scene, dir);
+            Options o = fixtureOptions(c.scene, dir, c.w, c.h);
             o.scenesDir = c.scenes;
             o.fixedDt = 1.0f / 60.0f;
             o.script = c.script;
@@ -660,7 +663,7 @@ TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
         const auto b = shots(true, fullPixels);
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t k = 0; k < a.size(); ++k) {
-            ASSERT_EQ(a[k].size(), static_cast<std::size_t>(450 * 800 * 4));
+            ASSERT_EQ(a[k].size(), static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
             ASSERT_EQ(a[k].size(), b[k].size());
             int worst = 0;
             std::size_t at = 0;
@@ -671,7 +674,8 @@ TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
                     at = i / 4;
                 }
             }
-            EXPECT_EQ(worst, 0) << c.what << ", tick " << (k + 1) * 15 << ": pixel " << at % 450 << "," << at / 450;
+            const auto w = static_cast<std::size_t>(c.w);
+            EXPECT_EQ(worst, 0) << c.what << ", tick " << (k + 1) * 15 << ": pixel " << at % w << "," << at / w;
         }
         // The partial run did repaint less.
         EXPECT_LT(partialPixels, fullPixels * 3 / 4) << c.what;
