@@ -3,6 +3,7 @@
 // at the start of the next tick; removals at the end of the tick that is due.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -116,6 +117,14 @@ private:
     float volume_ = 1.0f;
     ContactPhase contacts_;
     DrawList drawList_;
+    // The draw list's working buffers, kept across ticks: this tick's items
+    // in creation order, and the sort keys in the last tick's draw order.
+    struct DrawKey {
+        float z;
+        std::uint32_t index; // into drawItems_: creation order breaks ties
+    };
+    DrawList drawItems_;
+    std::vector<DrawKey> drawKeys_;
 };
 
 } // namespace engine
