@@ -130,6 +130,7 @@ void Object::remove(float delay)
     const double due = runtime_.time().elapsed + std::max(0.0f, delay);
     if (removeAt_ < 0.0 || due < removeAt_) {
         removeAt_ = due;
+        runtime_.removalQueued(due);
     }
 }
 

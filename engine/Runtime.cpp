@@ -160,6 +160,7 @@ void Runtime::destroyAll()
     behaviours_.clear();
     behavioursDirty_ = true;
     contacts_.clear();
+    nextRemoval_ = std::numeric_limits<double>::infinity();
     drawList_.clear();
     drawKeys_.clear();
 }
@@ -348,6 +349,9 @@ void Runtime::runUpdates()
 
 void Runtime::carryOutRemovals()
 {
+    if (!(nextRemoval_ <= time_.elapsed)) {
+        return;
+    }
     bool any = false;
     for (Object* o : order_) {
         if (o->removeAt_ >= 0.0 && o->removeAt_ <= time_.elapsed) {
@@ -391,6 +395,12 @@ void Runtime::carryOutRemovals()
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const auto& p) { return gone(p.get()); }),
                  owned_.end());
+    nextRemoval_ = std::numeric_limits<double>::infinity();
+    for (const Object* o : order_) {
+        if (o->removeAt_ >= 0.0) {
+            nextRemoval_ = std::min(nextRemoval_, o->removeAt_);
+        }
+    }
 }
 
 namespace {
