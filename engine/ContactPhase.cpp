@@ -140,6 +140,8 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
     // The proxies are rewritten in place, every field, instead of cleared and
     // value-initialised again: in the wasm each fresh Proxy cost a memset call.
     std::size_t count = 0;
+    ++stepCount_;
+    bool finite = true;
     for (Object* o : objects) {
         if (!o->hasShape() || !o->shapeOn_) {
             continue;
@@ -202,8 +204,28 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
         p.maxY = std::max(p.center.y, p.previous.y) + reach;
         p.minX = std::min(p.center.x, p.previous.x) - reachX;
         p.maxX = std::max(p.center.x, p.previous.x) + reachX;
+
+        const bool bounded =
+            std::isfinite(p.minY) && std::isfinite(p.maxY) && std::isfinite(p.minX) && std::isfinite(p.maxX);
+        finite = finite && bounded;
+        const Vec2 extent = p.circle ? Vec2{2.0f * p.radius, 2.0f * p.radius} : p.half;
+        p.still = o->contactStep_ + 1 == stepCount_ && o->settled_ && p.samples == 0 && p.center.x == p.previous.x &&
+                  p.center.y == p.previous.y && p.circle == o->lastCircle_ && p.axisX.x == o->lastAxisX_.x &&
+                  p.axisX.y == o->lastAxisX_.y && extent.x == o->lastExtent_.x && extent.y == o->lastExtent_.y;
+        o->contactStep_ = stepCount_;
+        o->settled_ = p.samples == 0 && bounded;
+        o->lastCircle_ = p.circle;
+        o->lastAxisX_ = p.axisX;
+        o->lastExtent_ = extent;
     }
     proxies_.resize(count); // only ever shrinks here
+    // With every bound finite now and at the last step, the sweep below
+    // tests every pair whose bounds meet, and a still pair's bounds now lie
+    // within its bounds then: its test then, at the same places, is its
+    // test now. A non-finite bound can hide pairs from the sweep, so then
+    // every pair is tested.
+    const bool recall = finite && lastFinite_;
+    lastFinite_ = finite;
 
     sortAlongY();
 
@@ -220,7 +242,11 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             }
             const int samples = std::max(a.samples, b.samples);
             bool hit = false;
-            if (samples == 0) {
+            bool known = false; // the pair touched at the last step
+            if (recall && a.still && b.still) {
+                known = std::binary_search(touching_.begin(), touching_.end(), key(a.object, b.object));
+                hit = known;
+            } else if (samples == 0) {
                 hit = overlap(a, a.center, b, b.center);
             } else {
                 for (int k = 1; k <= samples && !hit; ++k) {
@@ -231,7 +257,8 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             if (hit) {
                 const std::uint64_t k = key(a.object, b.object);
                 now_.push_back(k);
-                const bool fresh = a.reset || b.reset || !std::binary_search(touching_.begin(), touching_.end(), k);
+                const bool fresh =
+                    a.reset || b.reset || (!known && !std::binary_search(touching_.begin(), touching_.end(), k));
                 if (fresh) {
                     candidates_.push_back({k, {i, j}});
                 }
