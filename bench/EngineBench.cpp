@@ -119,6 +119,30 @@ BENCHMARK_CAPTURE(BM_GameTick, Level_1, "Level_1")->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(BM_GameTick, Menu_levels, "Menu_levels")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GameTick, Menu_Settings, "Menu_Settings")->Unit(benchmark::kMicrosecond);
 
+// A front end's check that the next frame would paint what the last one did,
+// on the settled level select's draw list (176 items): a still screen pays it
+// every frame.
+void BM_SameDrawing(benchmark::State& state)
+{
+    engine::Registry registry;
+    registerGameClasses(registry);
+    for (const auto& [name, ref] : registry.statics()) {
+        std::visit([](auto* p) { *p = {}; }, ref);
+    }
+    platform::HeadlessPlatform platform(TIVORRA_SCENES_DIR);
+    platform.setFrameSeconds(1.0f / 60.0f);
+    engine::Runtime runtime(platform, registry, "Menu_levels");
+    for (int i = 0; i < 600; ++i) {
+        runtime.tick();
+    }
+    const engine::Drawing kept = engine::keepDrawing(runtime.drawList());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::sameDrawing(kept, runtime.drawList()));
+    }
+    state.counters["items"] = static_cast<double>(kept.size());
+}
+BENCHMARK(BM_SameDrawing)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
