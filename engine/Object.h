@@ -171,13 +171,23 @@ private:
     bool hasLastPos_ = false;
     Vec2 lastPos_;       // world position at the last contact phase
     int sweepSlot_ = -1; // place in the contact phase's last y order
-    // The shape as the contact phase last placed it, to tell a shape that
-    // stayed exactly where it was from one that moved or turned.
+    // The shape as the contact phase last placed it and what it placed it
+    // from: a shape placed from the same world transform and shape (bit for
+    // bit) is where it was, without the arithmetic again.
     std::uint32_t contactStep_ = 0; // the phase's step count then; 0: never
     bool settled_ = false;          // tested at one place then, with finite bounds
-    bool lastCircle_ = false;
-    Vec2 lastAxisX_;
-    Vec2 lastExtent_; // box half extents, or the circle's radius twice
+    struct Placed {
+        World world;
+        TriggerShape shape;
+        Vec2 axisX;
+        Vec2 axisY;
+        Vec2 half;
+        float radius = 0.0f;
+        float reachY = 0.0f;
+        float reachX = 0.0f;
+        bool circle = false;
+    };
+    Placed placed_;
 };
 
 } // namespace engine

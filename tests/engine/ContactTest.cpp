@@ -131,6 +131,19 @@ TEST(Contacts, AStillPairKeepsWhatItsLastTestFound)
            },
            2},
           {none, 2}}},
+        {"touching, then the wall's own box shrinks away and grows back",
+         2.0f,
+         0.9f,
+         {{none, 1},
+          {[](Game& g) {
+               g.obj("Wall").shape().size = {0.05f, 1.0f};
+           },
+           1},
+          {none, 1},
+          {[](Game& g) {
+               g.obj("Wall").shape().size = {0.05f, 2.0f};
+           },
+           2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
