@@ -1,10 +1,12 @@
-// Runtime benchmarks: a whole tick of a busy scene, and the contact phase alone
-// at two sizes to show how it scales.
+// Runtime benchmarks: a whole tick of a busy scene, the contact phase alone
+// at two sizes to show how it scales, and the tick of real game screens.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <variant>
 
+#include "app/GameClasses.h"
 #include "engine/Behaviour.h"
 #include "engine/ContactPhase.h"
 #include "engine/Registry.h"
@@ -83,6 +85,63 @@ void BM_ContactPhase(benchmark::State& state)
     state.counters["shapes"] = shapes;
 }
 BENCHMARK(BM_ContactPhase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The tick of a real game screen, read from the scene files, once it has
+// settled (the opening fades and the level's title are over): a still menu
+// costs only its tick, and a level left alone keeps its ball waiting.
+void BM_GameTick(benchmark::State& state, const char* scene)
+{
+    engine::Registry registry;
+    registerGameClasses(registry);
+    // The game's shared statics start from their process-start values, so
+    // each screen measures the same whichever ran before it.
+    for (const auto& [name, ref] : registry.statics()) {
+        std::visit([](auto* p) { *p = {}; }, ref);
+    }
+    platform::HeadlessPlatform platform(TIVORRA_SCENES_DIR);
+    platform.setFrameSeconds(1.0f / 60.0f);
+    engine::Runtime runtime(platform, registry, scene);
+    for (int i = 0; i < 600; ++i) {
+        runtime.tick();
+    }
+    if (runtime.sceneName() != scene) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    for (auto _ : state) {
+        runtime.tick();
+    }
+    state.counters["objects"] = static_cast<double>(runtime.objects().size());
+    state.counters["drawn"] = static_cast<double>(runtime.drawList().size());
+}
+BENCHMARK_CAPTURE(BM_GameTick, Level_30, "Level_30")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameTick, Level_1, "Level_1")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameTick, Menu_levels, "Menu_levels")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameTick, Menu_Settings, "Menu_Settings")->Unit(benchmark::kMicrosecond);
+
+// A front end's check that the next frame would paint what the last one did,
+// on the settled level select's draw list (176 items): a still screen pays it
+// every frame.
+void BM_SameDrawing(benchmark::State& state)
+{
+    engine::Registry registry;
+    registerGameClasses(registry);
+    for (const auto& [name, ref] : registry.statics()) {
+        std::visit([](auto* p) { *p = {}; }, ref);
+    }
+    platform::HeadlessPlatform platform(TIVORRA_SCENES_DIR);
+    platform.setFrameSeconds(1.0f / 60.0f);
+    engine::Runtime runtime(platform, registry, "Menu_levels");
+    for (int i = 0; i < 600; ++i) {
+        runtime.tick();
+    }
+    const engine::Drawing kept = engine::keepDrawing(runtime.drawList());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::sameDrawing(kept, runtime.drawList()));
+    }
+    state.counters["items"] = static_cast<double>(kept.size());
+}
+BENCHMARK(BM_SameDrawing)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

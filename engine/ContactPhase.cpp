@@ -140,70 +140,109 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
     // The proxies are rewritten in place, every field, instead of cleared and
     // value-initialised again: in the wasm each fresh Proxy cost a memset call.
     std::size_t count = 0;
+    ++stepCount_;
+    bool finite = true;
     for (Object* o : objects) {
         if (!o->hasShape() || !o->shapeOn_) {
             continue;
         }
         const TriggerShape& s = o->shape();
         const Object::World w = o->world();
-        const Vec3 pos = w.position;
-        const Vec2 scale = w.scale;
-        // One sine and cosine per shape: the axes and the offset share them.
-        const float rot = w.rotation;
-        float c = 1.0f;
-        float sn = 0.0f;
-        if (rot != 0.0f) {
-            // Single precision is plenty for contact axes and twice as fast.
-            const float rad = rot * 0.017453292519943295f;
-            c = std::cos(rad);
-            sn = std::sin(rad);
-        }
         if (count == proxies_.size()) {
             proxies_.emplace_back();
         }
         Proxy& p = proxies_[count++];
         p.object = o;
-        const Vec2 so{s.offset.x * scale.x, s.offset.y * scale.y};
-        const Vec2 off{so.x * c - so.y * sn, so.x * sn + so.y * c};
-        p.center = {pos.x + off.x, pos.y + off.y};
-        p.previous = o->hasLastPos_ ? o->lastPos_ : p.center;
-        o->lastPos_ = p.center;
-        o->hasLastPos_ = true;
         p.reset = o->shapeReset_;
         o->shapeReset_ = false;
-        float reach = 0.0f;
-        float smallest = 0.0f;
         p.samples = 0;
-        if (s.kind == TriggerShape::Kind::Circle) {
-            p.circle = true;
-            p.radius = s.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
-            p.axisX = {1.0f, 0.0f};
-            p.axisY = {0.0f, 1.0f};
-            p.half = {};
-            reach = p.radius;
-            smallest = 2.0f * p.radius;
+        Object::Placed& placed = o->placed_;
+        // Placed from what it was placed from last time: the same place, and
+        // `lastPos_` is its centre.
+        const bool same = o->hasLastPos_ && Object::sameBits(w, placed.world) && Object::sameBits(s, placed.shape);
+        if (same) {
+            p.center = o->lastPos_;
+            p.previous = p.center;
+            p.circle = placed.circle;
+            p.radius = placed.radius;
+            p.axisX = placed.axisX;
+            p.axisY = placed.axisY;
+            p.half = placed.half;
         } else {
-            p.circle = false;
-            p.radius = 0.0f;
-            p.axisX = {c, sn};
-            p.axisY = {-sn, c};
-            p.half = {std::fabs(s.size.x * scale.x) * 0.5f, std::fabs(s.size.y * scale.y) * 0.5f};
-            reach = boxReach(p, {0.0f, 1.0f});
-            smallest = 2.0f * std::min(p.half.x, p.half.y);
+            const Vec3 pos = w.position;
+            const Vec2 scale = w.scale;
+            // One sine and cosine per shape: the axes and the offset share them.
+            const float rot = w.rotation;
+            float c = 1.0f;
+            float sn = 0.0f;
+            if (rot != 0.0f) {
+                // Single precision is plenty for contact axes and twice as fast.
+                const float rad = rot * 0.017453292519943295f;
+                c = std::cos(rad);
+                sn = std::sin(rad);
+            }
+            const Vec2 so{s.offset.x * scale.x, s.offset.y * scale.y};
+            const Vec2 off{so.x * c - so.y * sn, so.x * sn + so.y * c};
+            p.center = {pos.x + off.x, pos.y + off.y};
+            p.previous = o->hasLastPos_ ? o->lastPos_ : p.center;
+            o->lastPos_ = p.center;
+            o->hasLastPos_ = true;
+            float reach = 0.0f;
+            float smallest = 0.0f;
+            if (s.kind == TriggerShape::Kind::Circle) {
+                p.circle = true;
+                p.radius = s.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+                p.axisX = {1.0f, 0.0f};
+                p.axisY = {0.0f, 1.0f};
+                p.half = {};
+                reach = p.radius;
+                smallest = 2.0f * p.radius;
+            } else {
+                p.circle = false;
+                p.radius = 0.0f;
+                p.axisX = {c, sn};
+                p.axisY = {-sn, c};
+                p.half = {std::fabs(s.size.x * scale.x) * 0.5f, std::fabs(s.size.y * scale.y) * 0.5f};
+                reach = boxReach(p, {0.0f, 1.0f});
+                smallest = 2.0f * std::min(p.half.x, p.half.y);
+            }
+            const Vec2 moved = sub(p.center, p.previous);
+            const float dist2 = dot(moved, moved);
+            const float step = 0.5f * smallest;
+            if (dist2 > step * step && step > 0.0f) {
+                p.samples = std::min(kMaxSamples, static_cast<int>(std::ceil(std::sqrt(dist2) / step)));
+            }
+            placed.world = w;
+            placed.shape = s;
+            placed.axisX = p.axisX;
+            placed.axisY = p.axisY;
+            placed.half = p.half;
+            placed.radius = p.radius;
+            placed.circle = p.circle;
+            placed.reachY = reach;
+            placed.reachX = p.circle ? p.radius : boxReach(p, {1.0f, 0.0f});
         }
-        const Vec2 moved = sub(p.center, p.previous);
-        const float dist2 = dot(moved, moved);
-        const float step = 0.5f * smallest;
-        if (dist2 > step * step && step > 0.0f) {
-            p.samples = std::min(kMaxSamples, static_cast<int>(std::ceil(std::sqrt(dist2) / step)));
-        }
-        const float reachX = p.circle ? p.radius : boxReach(p, {1.0f, 0.0f});
-        p.minY = std::min(p.center.y, p.previous.y) - reach;
-        p.maxY = std::max(p.center.y, p.previous.y) + reach;
-        p.minX = std::min(p.center.x, p.previous.x) - reachX;
-        p.maxX = std::max(p.center.x, p.previous.x) + reachX;
+        p.minY = std::min(p.center.y, p.previous.y) - placed.reachY;
+        p.maxY = std::max(p.center.y, p.previous.y) + placed.reachY;
+        p.minX = std::min(p.center.x, p.previous.x) - placed.reachX;
+        p.maxX = std::max(p.center.x, p.previous.x) + placed.reachX;
+
+        const bool bounded =
+            std::isfinite(p.minY) && std::isfinite(p.maxY) && std::isfinite(p.minX) && std::isfinite(p.maxX);
+        finite = finite && bounded;
+        // Still: placed as at the last step, which tested it at one place.
+        p.still = same && o->contactStep_ + 1 == stepCount_ && o->settled_;
+        o->contactStep_ = stepCount_;
+        o->settled_ = p.samples == 0 && bounded;
     }
     proxies_.resize(count); // only ever shrinks here
+    // With every bound finite now and at the last step, the sweep below
+    // tests every pair whose bounds meet, and a still pair's bounds now lie
+    // within its bounds then: its test then, at the same places, is its
+    // test now. A non-finite bound can hide pairs from the sweep, so then
+    // every pair is tested.
+    const bool recall = finite && lastFinite_;
+    lastFinite_ = finite;
 
     sortAlongY();
 
@@ -220,7 +259,11 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             }
             const int samples = std::max(a.samples, b.samples);
             bool hit = false;
-            if (samples == 0) {
+            bool known = false; // the pair touched at the last step
+            if (recall && a.still && b.still) {
+                known = std::binary_search(touching_.begin(), touching_.end(), key(a.object, b.object));
+                hit = known;
+            } else if (samples == 0) {
                 hit = overlap(a, a.center, b, b.center);
             } else {
                 for (int k = 1; k <= samples && !hit; ++k) {
@@ -231,7 +274,8 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             if (hit) {
                 const std::uint64_t k = key(a.object, b.object);
                 now_.push_back(k);
-                const bool fresh = a.reset || b.reset || !std::binary_search(touching_.begin(), touching_.end(), k);
+                const bool fresh =
+                    a.reset || b.reset || (!known && !std::binary_search(touching_.begin(), touching_.end(), k));
                 if (fresh) {
                     candidates_.push_back({k, {i, j}});
                 }

@@ -26,6 +26,7 @@ public:
     {
         touching_.clear();
         lastCount_ = 0;
+        lastFinite_ = false;
     }
     std::size_t touchingCount() const { return touching_.size(); }
 
@@ -41,6 +42,9 @@ public:
         int samples = 0;                                          // sweep samples: 0 tests only the current place
         float minY = 0.0f, maxY = 0.0f, minX = 0.0f, maxX = 0.0f; // swept bounds
         bool reset = false;
+        // Placed exactly as at the last step, which tested it at one place:
+        // a pair of still proxies touches now if and only if it did then.
+        bool still = false;
     };
     // Exact overlap of two proxies placed at `a` and `b`.
     static bool overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b);
@@ -57,6 +61,8 @@ private:
     std::vector<SortKey> sorted_;
     std::vector<std::uint32_t> slots_; // last step's sorted order -> proxy index
     std::size_t lastCount_ = 0;
+    std::uint32_t stepCount_ = 0;
+    bool lastFinite_ = false; // every bound of the last step was finite
     std::vector<std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>> candidates_;
     std::vector<std::uint64_t> touching_; // sorted pair keys of the last step
     std::vector<std::uint64_t> now_;

@@ -79,7 +79,7 @@ Drawing keepDrawing(const DrawList& list)
 
 bool sameItem(const DrawnItem& was, const DrawItem& now)
 {
-    const Drawable none;
+    static const Drawable none;
     return same(was.position, now.position) && same(was.scale, now.scale) && was.rotation == now.rotation &&
            was.z == now.z && same(was.drawable, now.drawable != nullptr ? *now.drawable : none);
 }
@@ -89,8 +89,21 @@ bool sameDrawing(const Drawing& last, const DrawList& list)
     if (last.size() != list.size()) {
         return false;
     }
+    // One empty drawable for items without one, made once: a Drawable holds
+    // a string and a vector, too dear to build for every item of every frame.
+    static const Drawable none;
+    // Places first, over the whole list: they are cheap and are what changes
+    // most often; shapes and texts only once every place matched.
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!sameItem(last[i], list[i])) {
+        const DrawItem& now = list[i];
+        const DrawnItem& was = last[i];
+        if (!same(was.position, now.position) || !same(was.scale, now.scale) || was.rotation != now.rotation ||
+            was.z != now.z) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!same(last[i].drawable, list[i].drawable != nullptr ? *list[i].drawable : none)) {
             return false;
         }
     }

@@ -27,6 +27,28 @@ void Object::setParent(Object* parent)
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     }
+    worldChanged();
+}
+
+void Object::worldChanged()
+{
+    // A root's own flag is never read (it answers from its local values), so
+    // it is set here without the early stop that markStale has.
+    worldStale_ = true;
+    for (Object* c : children_) {
+        c->markStale();
+    }
+}
+
+void Object::markStale()
+{
+    if (worldStale_) {
+        return;
+    }
+    worldStale_ = true;
+    for (Object* c : children_) {
+        c->markStale();
+    }
 }
 
 Vec2 Object::worldScale() const
@@ -59,25 +81,26 @@ Vec3 Object::position() const
     return {base.x + off.x, base.y + off.y, base.z + localPos_.z};
 }
 
-Object::World Object::worldUnderParent() const
+void Object::refreshWorld() const
 {
     const World up = parent_->world();
     const Vec2 off = rotate({localPos_.x * up.scale.x, localPos_.y * up.scale.y}, up.rotation);
-    return {{up.position.x + off.x, up.position.y + off.y, up.position.z + localPos_.z},
-            {localScale_.x * up.scale.x, localScale_.y * up.scale.y},
-            localRot_ + up.rotation};
+    world_ = {{up.position.x + off.x, up.position.y + off.y, up.position.z + localPos_.z},
+              {localScale_.x * up.scale.x, localScale_.y * up.scale.y},
+              localRot_ + up.rotation};
+    worldStale_ = false;
 }
 
 void Object::setPosition(Vec3 world)
 {
     if (parent_ == nullptr) {
-        localPos_ = world;
+        setLocalPosition(world);
         return;
     }
     const Vec3 base = parent_->position();
     const Vec2 ps = parent_->worldScale();
     const Vec2 off = rotate({world.x - base.x, world.y - base.y}, -parent_->worldRotation());
-    localPos_ = {ps.x != 0.0f ? off.x / ps.x : 0.0f, ps.y != 0.0f ? off.y / ps.y : 0.0f, world.z - base.z};
+    setLocalPosition({ps.x != 0.0f ? off.x / ps.x : 0.0f, ps.y != 0.0f ? off.y / ps.y : 0.0f, world.z - base.z});
 }
 
 void Object::setShapeEnabled(bool on)
@@ -107,6 +130,7 @@ void Object::remove(float delay)
     const double due = runtime_.time().elapsed + std::max(0.0f, delay);
     if (removeAt_ < 0.0 || due < removeAt_) {
         removeAt_ = due;
+        runtime_.removalQueued(due);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
 
     // Transform. Local values are relative to the parent; world values are
-    // derived through the chain of parents each time they are asked for.
+    // derived through the chain of parents (world() keeps its answer until a
+    // local value of the object or of a parent changes).
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
     // The first object named `name` in this one's subtree, itself included,
@@ -51,11 +53,29 @@ public:
     Object* findInTree(const std::string& name);
     void setParent(Object* parent); // keeps the local values
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    void setLocalPosition(Vec3 p)
+    {
+        if (!sameBits(p, localPos_)) {
+            localPos_ = p;
+            worldChanged();
+        }
+    }
     Vec2 localScale() const { return localScale_; }
-    void setLocalScale(Vec2 s) { localScale_ = s; }
+    void setLocalScale(Vec2 s)
+    {
+        if (!sameBits(s, localScale_)) {
+            localScale_ = s;
+            worldChanged();
+        }
+    }
     float localRotation() const { return localRot_; } // degrees, counter-clockwise
-    void setLocalRotation(float degrees) { localRot_ = degrees; }
+    void setLocalRotation(float degrees)
+    {
+        if (!sameBits(degrees, localRot_)) {
+            localRot_ = degrees;
+            worldChanged();
+        }
+    }
     Vec3 position() const;        // world
     void setPosition(Vec3 world); // moves the object so its world position is this
     Vec2 worldScale() const;
@@ -65,14 +85,17 @@ public:
         Vec2 scale;
         float rotation = 0.0f;
     };
-    // All three in one walk up the parents; a root object (most of them)
-    // answers inline, as every phase of the tick asks this.
+    // All three at once; a root object (most of them) answers inline, a
+    // child from its cache, as every phase of the tick asks this.
     World world() const
     {
         if (parent_ == nullptr) {
             return {localPos_, localScale_, localRot_};
         }
-        return worldUnderParent();
+        if (worldStale_) {
+            refreshWorld();
+        }
+        return world_;
     }
 
     // Components.
@@ -112,7 +135,14 @@ public:
     Runtime& runtime() const { return runtime_; }
 
 private:
-    World worldUnderParent() const;
+    // Bit for bit, so that setting the value an object already has keeps
+    // its children's cached transforms, and any other value (NaN, -0) drops them.
+    template <class T> static bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+    void refreshWorld() const;
+    // This object's local values or parent changed: its world transform and
+    // every descendant's are to be derived again.
+    void worldChanged();
+    void markStale();
     friend class Runtime;
     friend class ContactPhase;
 
@@ -125,6 +155,10 @@ private:
     Vec3 localPos_;
     Vec2 localScale_{1.0f, 1.0f};
     float localRot_ = 0.0f;
+    // The world transform of a child object as last derived. A stale object's
+    // descendants are all stale too, so marking stops at one already stale.
+    mutable World world_;
+    mutable bool worldStale_ = true;
     Drawable drawable_;
     TriggerShape shape_;
     bool shapeOn_ = true;
@@ -137,6 +171,23 @@ private:
     bool hasLastPos_ = false;
     Vec2 lastPos_;       // world position at the last contact phase
     int sweepSlot_ = -1; // place in the contact phase's last y order
+    // The shape as the contact phase last placed it and what it placed it
+    // from: a shape placed from the same world transform and shape (bit for
+    // bit) is where it was, without the arithmetic again.
+    std::uint32_t contactStep_ = 0; // the phase's step count then; 0: never
+    bool settled_ = false;          // tested at one place then, with finite bounds
+    struct Placed {
+        World world;
+        TriggerShape shape;
+        Vec2 axisX;
+        Vec2 axisY;
+        Vec2 half;
+        float radius = 0.0f;
+        float reachY = 0.0f;
+        float reachX = 0.0f;
+        bool circle = false;
+    };
+    Placed placed_;
 };
 
 } // namespace engine

@@ -160,7 +160,9 @@ void Runtime::destroyAll()
     behaviours_.clear();
     behavioursDirty_ = true;
     contacts_.clear();
+    nextRemoval_ = std::numeric_limits<double>::infinity();
     drawList_.clear();
+    drawKeys_.clear();
 }
 
 bool Runtime::buildScene(const Request& request)
@@ -347,6 +349,9 @@ void Runtime::runUpdates()
 
 void Runtime::carryOutRemovals()
 {
+    if (!(nextRemoval_ <= time_.elapsed)) {
+        return;
+    }
     bool any = false;
     for (Object* o : order_) {
         if (o->removeAt_ >= 0.0 && o->removeAt_ <= time_.elapsed) {
@@ -390,6 +395,12 @@ void Runtime::carryOutRemovals()
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const auto& p) { return gone(p.get()); }),
                  owned_.end());
+    nextRemoval_ = std::numeric_limits<double>::infinity();
+    for (const Object* o : order_) {
+        if (o->removeAt_ >= 0.0) {
+            nextRemoval_ = std::min(nextRemoval_, o->removeAt_);
+        }
+    }
 }
 
 namespace {
@@ -433,19 +444,68 @@ void Runtime::updateVisibility()
     }
 }
 
+// Far to near, and in creation order where depths are equal: a stable sort
+// by depth. The order rarely changes between ticks, so while as many items
+// are drawn as in the last tick, its order (any order of the same count is a
+// valid start), repaired by insertion sort, is almost always right already,
+// with no allocation. Creation order as a second key makes that the one order
+// a stable sort gives. Other counts and big shuffles take std::sort on both keys.
 void Runtime::buildDrawList()
 {
-    drawList_.clear();
+    drawItems_.clear();
     // Only what the camera sees: the visibility phase has just decided that.
+    bool unordered = false;
     for (Object* o : order_) {
         if (!o->hasDrawable() || !o->visible_) {
             continue;
         }
         const Object::World w = o->world();
-        drawList_.push_back(DrawItem{&o->drawable(), {w.position.x, w.position.y}, w.scale, w.rotation, w.position.z});
+        drawItems_.push_back(DrawItem{&o->drawable(), {w.position.x, w.position.y}, w.scale, w.rotation, w.position.z});
+        unordered = unordered || std::isnan(w.position.z);
     }
-    std::stable_sort(drawList_.begin(), drawList_.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.z > b.z; });
+    if (unordered) {
+        // NaN orders nothing, so there is no one sorted order to repair
+        // towards: the stable sort decides, as it always did.
+        drawList_ = drawItems_;
+        std::stable_sort(drawList_.begin(), drawList_.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.z > b.z; });
+        drawKeys_.clear();
+        return;
+    }
+
+    const std::size_t n = drawItems_.size();
+    auto before = [](const DrawKey& a, const DrawKey& b) { return a.z > b.z || (a.z == b.z && a.index < b.index); };
+    bool sorted = drawKeys_.size() == n;
+    if (sorted) {
+        for (DrawKey& key : drawKeys_) {
+            key.z = drawItems_[key.index].z;
+        }
+        std::size_t budget = 4 * n + 64;
+        for (std::size_t k = 1; k < n && sorted; ++k) {
+            const DrawKey key = drawKeys_[k];
+            std::size_t j = k;
+            for (; j > 0 && before(key, drawKeys_[j - 1]); --j) {
+                drawKeys_[j] = drawKeys_[j - 1];
+                if (--budget == 0) {
+                    sorted = false;
+                    break;
+                }
+            }
+            drawKeys_[j] = key;
+        }
+    } else {
+        drawKeys_.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            drawKeys_.push_back({drawItems_[i].z, static_cast<std::uint32_t>(i)});
+        }
+    }
+    if (!sorted) {
+        std::sort(drawKeys_.begin(), drawKeys_.end(), before);
+    }
+    drawList_.resize(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        drawList_[r] = drawItems_[drawKeys_[r].index];
+    }
 }
 
 } // namespace engine

@@ -3,6 +3,9 @@
 // at the start of the next tick; removals at the end of the tick that is due.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -71,6 +74,8 @@ public:
     // Adds an object to the running scene; its onCreate runs at once and its
     // onStart before the next per-frame step.
     Object& spawn(const std::string& name, Object* parent = nullptr);
+    // An object's removal is due at scaled time `due` (Object::remove).
+    void removalQueued(double due) { nextRemoval_ = std::min(nextRemoval_, due); }
 
 private:
     struct Request {
@@ -115,7 +120,18 @@ private:
     Random random_;
     float volume_ = 1.0f;
     ContactPhase contacts_;
+    // No removal is due before this scaled time: the removal phase looks at
+    // the objects only once it has come.
+    double nextRemoval_ = std::numeric_limits<double>::infinity();
     DrawList drawList_;
+    // The draw list's working buffers, kept across ticks: this tick's items
+    // in creation order, and the sort keys in the last tick's draw order.
+    struct DrawKey {
+        float z;
+        std::uint32_t index; // into drawItems_: creation order breaks ties
+    };
+    DrawList drawItems_;
+    std::vector<DrawKey> drawKeys_;
 };
 
 } // namespace engine

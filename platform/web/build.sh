@@ -29,9 +29,10 @@ CXXFLAGS="-std=c++20 -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO
 COLD="-Oz -flto"
 SOURCES=$(cd "$ROOT" && ls engine/*.cpp app/*.cpp startup/*.cpp input/*.cpp level/*.cpp menus/*.cpp labels/*.cpp \
     platform/common/Shapes.cpp platform/common/Synth.cpp platform/web/*.cpp)
-# The tick and its contacts run every frame: built for speed, and outside LTO,
-# whose link-time code generation would bring it back to -Oz.
-HOT="engine/Runtime.cpp engine/ContactPhase.cpp"
+# The tick, its contacts and the drawables' extents (asked for every drawable
+# every tick) run every frame: built for speed, and outside LTO, whose
+# link-time code generation would bring it back to -Oz.
+HOT="engine/Runtime.cpp engine/ContactPhase.cpp engine/Drawable.cpp"
 # A change of flags rebuilds everything; otherwise only sources that changed
 # or whose headers did (em++ writes each object's dependencies beside it).
 if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$CXXFLAGS $COLD $HOT" ]; then

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "Fixture.h"
 
@@ -76,6 +77,83 @@ TEST(Contacts, SwitchingAShapeOffAndOnReportsANewContact)
     g.obj("Ball").setLocalPosition({2, 0, 0});
     g.tick(3);
     EXPECT_EQ(count("Ball.contact:block"), 3);
+}
+
+// A pair of shapes that stayed exactly where they were is not tested again:
+// it keeps what its last test found. Each step changes the scene (or not),
+// ticks once, and gives the contacts reported so far.
+TEST(Contacts, AStillPairKeepsWhatItsLastTestFound)
+{
+    struct Step {
+        void (*change)(Game& g);
+        int contacts;
+    };
+    struct Case {
+        const char* what;
+        float ballX, ballY;
+        std::vector<Step> steps;
+    };
+    auto none = [](Game&) {};
+    const Case cases[] = {
+        {"swept through the wall, then still beyond it",
+         0.0f,
+         0.0f,
+         {{none, 0},
+          {[](Game& g) {
+               g.obj("Ball").setLocalPosition({4, 0, 0});
+           },
+           1},
+          {none, 1},
+          {none, 1},
+          {[](Game& g) {
+               g.obj("Wall").setLocalPosition({4, 0, 0});
+           },
+           2}}},
+        {"touching, then the wall turns away in place and back",
+         2.0f,
+         0.9f,
+         {{none, 1},
+          {none, 1},
+          {[](Game& g) { g.obj("Wall").setLocalRotation(90); }, 1},
+          {none, 1},
+          {[](Game& g) { g.obj("Wall").setLocalRotation(0); }, 2}}},
+        {"touching, then the wall shrinks away and grows back",
+         2.0f,
+         0.9f,
+         {{none, 1},
+          {[](Game& g) {
+               g.obj("Wall").setLocalScale({1, 0.5f});
+           },
+           1},
+          {none, 1},
+          {[](Game& g) {
+               g.obj("Wall").setLocalScale({1, 1});
+           },
+           2},
+          {none, 2}}},
+        {"touching, then the wall's own box shrinks away and grows back",
+         2.0f,
+         0.9f,
+         {{none, 1},
+          {[](Game& g) {
+               g.obj("Wall").shape().size = {0.05f, 1.0f};
+           },
+           1},
+          {none, 1},
+          {[](Game& g) {
+               g.obj("Wall").shape().size = {0.05f, 2.0f};
+           },
+           2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g({{"One", ballAndWall(0.0f, 0.05f, nullptr, c.ballX, c.ballY)}});
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            c.steps[i].change(g);
+            g.tick();
+            EXPECT_EQ(count("Ball.contact:block"), c.steps[i].contacts) << "step " << i;
+        }
+    }
 }
 
 TEST(Contacts, FastShapesAreSweptThroughThinOnes)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "Fixture.h"
 
 using fixture::Game;
@@ -225,6 +229,86 @@ TEST(RuntimeDraw, DrawListIsFarToNearAndInWorldSpace)
     EXPECT_TRUE(list[1].drawable->isText());
     EXPECT_FLOAT_EQ(list[1].position.x, 1.0f);
     EXPECT_FLOAT_EQ(list[2].z, -1.0f);
+}
+
+// The draw list reuses the last tick's order: whatever happened between two
+// ticks (a reversal of 40 is past the repair's budget), it must be the
+// stable sort by depth of what is in view.
+TEST(RuntimeDraw, OrderIsAStableSortByDepthWhateverChanged)
+{
+    std::string scene = R"({"objects": [{"name": "Cam", "camera": {"halfHeight": 5}})";
+    for (int i = 0; i < 40; ++i) {
+        scene += R"(, {"name": "S)" + std::to_string(i) + R"(", "position": [0, 0, )" + std::to_string(i % 4) +
+                 R"(], "sprite": {}})";
+    }
+    scene += "]}";
+    Game g({{"One", scene}});
+    g.tick();
+    auto s = [&](int i) -> engine::Object& { return g.obj("S" + std::to_string(i)); };
+    auto setZ = [&](int i, float z) {
+        const engine::Vec3 p = s(i).localPosition();
+        s(i).setLocalPosition({p.x, p.y, z});
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"nothing changes", [] {}},
+        {"one moves nearer", [&] { setZ(3, -2.0f); }},
+        {"two swap",
+         [&] {
+             setZ(0, 3.0f);
+             setZ(7, 0.0f);
+         }},
+        {"all tie",
+         [&] {
+             for (int i = 0; i < 40; ++i) {
+                 setZ(i, 1.0f);
+             }
+         }},
+        {"all reversed",
+         [&] {
+             for (int i = 0; i < 40; ++i) {
+                 setZ(i, static_cast<float>(i));
+             }
+         }},
+        {"one leaves the view",
+         [&] {
+             s(5).setLocalPosition({0, 100, 5});
+         }},
+        {"it comes back nearest",
+         [&] {
+             s(5).setLocalPosition({0, 0, -9});
+         }},
+        {"a new one in the middle",
+         [&] {
+             engine::Object& o = g.runtime->spawn("New");
+             o.drawable().kind = engine::Drawable::Kind::Sprite;
+             o.setLocalPosition({0, 0, 6.0f});
+         }},
+        {"one goes", [&] { s(2).remove(); }},
+        {"a depth of NaN", [&] { setZ(4, std::nanf("")); }},
+        {"the NaN is a number again", [&] { setZ(4, 4.0f); }},
+        {"zero and minus zero",
+         [&] {
+             setZ(6, -0.0f);
+             setZ(8, 0.0f);
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        g.tick();
+        std::vector<std::pair<float, const engine::Drawable*>> want;
+        for (const engine::Object* o : g.runtime->objects()) {
+            if (o->hasDrawable() && o->position().y < 50.0f) {
+                want.push_back({o->position().z, &o->drawable()});
+            }
+        }
+        std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        const engine::DrawList& list = g.runtime->drawList();
+        ASSERT_EQ(list.size(), want.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].drawable, want[i].second) << "item " << i;
+        }
+    }
 }
 
 TEST(RuntimeSound, ObjectsPlayTheirClipsAtTheListenerVolume)

@@ -67,6 +67,97 @@ TEST(Transform, ChildOfTheCameraMovesWithIt)
     EXPECT_NEAR(g.runtime->view().center.y, 2.0f, 1e-5f);
 }
 
+namespace {
+
+// The world transform derived afresh through the parents, with the same
+// arithmetic as the runtime, to hold its cached answers against.
+engine::Object::World derived(const engine::Object& o)
+{
+    if (o.parent() == nullptr) {
+        return {o.localPosition(), o.localScale(), o.localRotation()};
+    }
+    const engine::Object::World up = derived(*o.parent());
+    const engine::Vec3 p = o.localPosition();
+    const engine::Vec2 off = engine::rotate({p.x * up.scale.x, p.y * up.scale.y}, up.rotation);
+    return {{up.position.x + off.x, up.position.y + off.y, up.position.z + p.z},
+            {o.localScale().x * up.scale.x, o.localScale().y * up.scale.y},
+            o.localRotation() + up.rotation};
+}
+
+struct CacheCase {
+    const char* what;
+    void (*change)(Game& g);
+};
+
+} // namespace
+
+// world() keeps a child's transform between changes: every change to an
+// object or to any of its ancestors, and every reparenting, must show.
+TEST(Transform, CachedWorldFollowsEveryChangeAbove)
+{
+    const CacheCase cases[] = {
+        {"grandparent moves",
+         [](Game& g) {
+             g.obj("G").setLocalPosition({4, -1, 2});
+         }},
+        {"parent scales",
+         [](Game& g) {
+             g.obj("P").setLocalScale({3, 0.5f});
+         }},
+        {"parent turns", [](Game& g) { g.obj("P").setLocalRotation(30); }},
+        {"parent set to what it has", [](Game& g) { g.obj("P").setLocalRotation(g.obj("P").localRotation()); }},
+        {"child placed in world space",
+         [](Game& g) {
+             g.obj("C").setPosition({7, 8, 9});
+         }},
+        {"child moves to another parent", [](Game& g) { g.obj("C").setParent(&g.obj("Other")); }},
+        {"child becomes a root, then its old parent moves",
+         [](Game& g) {
+             g.obj("C").setParent(nullptr);
+             g.obj("P").setLocalPosition({-5, 5, 0});
+         }},
+        {"parent moves under another root, which moves",
+         [](Game& g) {
+             g.obj("P").setParent(&g.obj("Other"));
+             g.obj("Other").setLocalPosition({0, -3, 1});
+         }},
+        {"a root joins the tree below the child and its parent turns",
+         [](Game& g) {
+             g.obj("Other").setParent(&g.obj("D"));
+             g.obj("G").setLocalRotation(-45);
+         }},
+    };
+    for (const CacheCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g({{"One", R"({"objects": [
+            {"name": "G", "position": [1, 2, 3], "rotation": 90, "children": [
+                {"name": "P", "position": [1, 0, 1], "scale": [2, 3], "children": [
+                    {"name": "C", "position": [1, 1, -1], "scale": 0.5, "rotation": 10, "children": [
+                        {"name": "D", "position": [0, 2, 0]}
+                    ]}
+                ]}
+            ]},
+            {"name": "Other", "position": [-2, 0, 0], "scale": 4}
+        ]})"}});
+        g.tick();
+        for (const engine::Object* o : g.runtime->objects()) {
+            (void)o->world(); // fill every cache before the change
+        }
+        c.change(g);
+        for (const engine::Object* o : g.runtime->objects()) {
+            SCOPED_TRACE(o->name());
+            const engine::Object::World got = o->world();
+            const engine::Object::World want = derived(*o);
+            EXPECT_EQ(got.position.x, want.position.x);
+            EXPECT_EQ(got.position.y, want.position.y);
+            EXPECT_EQ(got.position.z, want.position.z);
+            EXPECT_EQ(got.scale.x, want.scale.x);
+            EXPECT_EQ(got.scale.y, want.scale.y);
+            EXPECT_EQ(got.rotation, want.rotation);
+        }
+    }
+}
+
 TEST(Camera, ScreenAndWorldMapBothWays)
 {
     engine::View v;
