@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { chromium } from '@playwright/test';
 import { launchOptions, phone } from '../tests/web/browser.mjs';
 import { serve } from '../tests/web/serve.mjs';
-import { pageControls, recordTexts } from '../tests/web/drive.mjs';
+import { painted, pageControls, recordTexts } from '../tests/web/drive.mjs';
 import { sizes, TARGET_KB, AIM_KB } from '../platform/web/pwa/finish-site.mjs';
 
 const site = process.argv[2];
@@ -127,7 +127,7 @@ try {
   await page.goto('./');
   await page.evaluate(() => window.tivorra.ready);
   await page.waitForTimeout(2500); // the menu's opening zoom
-  const play = await page.evaluate(() => (window.__texts ?? []).find((t) => t.text === 'Play'));
+  const play = await painted(page, 'Play');
   await page.touchscreen.tap(play.x, play.y);
   await page.waitForFunction(() => window.tivorra.scene().name !== 'Menu', null, { timeout: 10_000 });
   const levelName = await page.evaluate(() => window.tivorra.scene().name);
