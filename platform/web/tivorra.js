@@ -281,11 +281,11 @@
         const hh = Math.abs(f[i + 8] * f[i + 12]) / 2;
         return f[i + 9] - hw <= 0 && f[i + 9] + hw >= width && f[i + 10] - hh <= 0 && f[i + 10] + hh >= height;
     }
-    function draw(p, f, i, b, base) {
+    function draw(p, f, i, b, base, ox, oy) {
         const g = p.g;
         const kind = f[i];
         const color = rgba(f, i + 1);
-        g.setTransform(f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10]);
+        g.setTransform(f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9] - ox, f[i + 10] - oy);
         i += 11;
         g.fillStyle = color;
         if (kind === 7) {
@@ -355,29 +355,16 @@
         }
         g.fill(kind === 3 ? 'evenodd' : 'nonzero');
     }
-    // A whole-canvas frame paints straight onto the canvas. A partial one
-    // paints each rectangle into a scratch canvas of the same size, clipped
-    // to the rectangle and a margin round it, and copies only the rectangle:
-    // Canvas 2D's antialiasing of a shape cut by a clip edge differs a little
-    // from the uncut shape's in the pixels along that edge, so a clip on the
-    // canvas itself would leave seams. Same coordinates, so same pixels.
-    const MARGIN = 4;
+    // Each rectangle of a partial frame is repainted on the canvas itself,
+    // clipped to it. (A scratch canvas per rectangle, copied over with
+    // drawImage, keeps the clip's cut away from the copied pixels, but costs
+    // tens of ms a frame in Chromium's software canvas.)
     const direct = { g: ctx, font: '' };
-    let scratch = null;
-    function scratchCanvas() {
-        if (!scratch || scratch.canvas.width !== width || scratch.canvas.height !== height) {
-            const c = scratch ? scratch.canvas : document.createElement('canvas');
-            c.width = width;
-            c.height = height;
-            scratch = { g: c.getContext('2d', { alpha: false }), font: '', canvas: c };
-        }
-        return scratch;
-    }
-    function paintItems(p, f, b, base, first, n, bit) {
+    function paintItems(p, f, b, base, first, n, bit, ox, oy) {
         for (let i = first; i < n; ) {
             if (!(f[i + 1] >= 0 && f[i + 1] <= 7)) return; // an unknown kind: the rest cannot be read
             const end = itemEnd(f, i + 1);
-            if (f[i] & bit) draw(p, f, i + 1, b, base);
+            if (f[i] & bit) draw(p, f, i + 1, b, base, ox, oy);
             i = end;
         }
     }
@@ -394,31 +381,27 @@
                 ctx.fillStyle = BACKGROUND;
                 ctx.fillRect(0, 0, width, height);
             }
-            paintItems(direct, f, b, base, first, n, 1);
+            paintItems(direct, f, b, base, first, n, 1, 0, 0);
             hook.dirtyPixels += n === 0 ? 0 : width * height;
             return;
         }
-        const p = scratchCanvas();
         for (let r = 0; r < rects; r++) {
             const x = f[1 + 4 * r];
             const y = f[2 + 4 * r];
             const w = f[3 + 4 * r] - x;
             const h = f[4 + 4 * r] - y;
-            p.g.save();
-            p.g.setTransform(1, 0, 0, 1, 0, 0);
-            p.g.beginPath();
-            p.g.rect(x - MARGIN, y - MARGIN, w + 2 * MARGIN, h + 2 * MARGIN);
-            p.g.clip();
-            if (!full) {
-                p.g.fillStyle = BACKGROUND;
-                p.g.fillRect(x - MARGIN, y - MARGIN, w + 2 * MARGIN, h + 2 * MARGIN);
-            }
-            paintItems(p, f, b, base, first, n, 1 << r);
-            p.g.restore();
-            p.font = ''; // the restore took the font back
+            ctx.save();
             ctx.setTransform(1, 0, 0, 1, 0, 0);
-            ctx.imageSmoothingEnabled = false; // a copy, pixel for pixel
-            ctx.drawImage(p.canvas, x, y, w, h, x, y, w, h);
+            ctx.beginPath();
+            ctx.rect(x, y, w, h);
+            ctx.clip();
+            if (!full) {
+                ctx.fillStyle = BACKGROUND;
+                ctx.fillRect(x, y, w, h);
+            }
+            paintItems(direct, f, b, base, first, n, 1 << r, 0, 0);
+            ctx.restore();
+            direct.font = ''; // the restore took the font back
             hook.dirtyPixels += w * h;
         }
     }

@@ -55,14 +55,14 @@ test('partial repaints of the busiest level leave the picture a full repaint giv
     // With no finger on it, a frame repaints under half of the canvas.
     if (round < 3 || round > 5) expect(after.dirty - before.dirty).toBeLessThan(0.5 * painted * canvasPixels);
     // Canvas 2D cuts a shape's outline at the clip before it rasterizes it,
-    // and the cut edge's slope comes out a hair different, so a shape
-    // crossing a repainted rectangle can be a few levels off (up to about 25
-    // seen) in single antialiased pixels of its slanted edges. A missing or
-    // stale item is off by far more (the field's colours are about 220
-    // levels apart) over hundreds of pixels.
+    // and the cut edges' slopes come out a hair different, so where a
+    // shape's antialiased edge crosses a repainted rectangle's border a few
+    // single pixels differ (by up to about 50 levels seen, along that border).
+    // A missing or stale item is off by far more (the field's colours are
+    // about 220 levels apart) over hundreds of pixels.
     const diff = await page.evaluate(compareWithFull, 2);
     const at = `round ${round}: ${JSON.stringify(diff)}`;
-    expect(diff.worst, at).toBeLessThanOrEqual(48);
+    expect(diff.worst, at).toBeLessThanOrEqual(64);
     expect(diff.off, at).toBeLessThan(0.0001 * canvasPixels * 4);
   }
   // The test's own readbacks draw Chromium's willReadFrequently advice.
