@@ -355,10 +355,10 @@
         }
         g.fill(kind === 3 ? 'evenodd' : 'nonzero');
     }
-    // Each rectangle of a partial frame is repainted on the canvas itself,
-    // clipped to it. (A scratch canvas per rectangle, copied over with
-    // drawImage, keeps the clip's cut away from the copied pixels, but costs
-    // tens of ms a frame in Chromium's software canvas.)
+    // A partial frame is repainted on the canvas itself, clipped to its
+    // rectangles. (A scratch canvas per rectangle, copied over with
+    // drawImage, keeps the clip's cut of a shape away from the copied pixels,
+    // but cost tens of ms a frame in Chromium's software canvas.)
     const direct = { g: ctx, font: '' };
     function paintItems(p, f, b, base, first, n, bit, ox, oy) {
         for (let i = first; i < n; ) {
@@ -385,25 +385,27 @@
             hook.dirtyPixels += n === 0 ? 0 : width * height;
             return;
         }
+        // One clip of all the rectangles (they do not overlap), and each item
+        // that meets one of them painted once.
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
         for (let r = 0; r < rects; r++) {
             const x = f[1 + 4 * r];
             const y = f[2 + 4 * r];
             const w = f[3 + 4 * r] - x;
             const h = f[4 + 4 * r] - y;
-            ctx.save();
-            ctx.setTransform(1, 0, 0, 1, 0, 0);
-            ctx.beginPath();
             ctx.rect(x, y, w, h);
-            ctx.clip();
-            if (!full) {
-                ctx.fillStyle = BACKGROUND;
-                ctx.fillRect(x, y, w, h);
-            }
-            paintItems(direct, f, b, base, first, n, 1 << r, 0, 0);
-            ctx.restore();
-            direct.font = ''; // the restore took the font back
             hook.dirtyPixels += w * h;
         }
+        ctx.clip();
+        if (!full) {
+            ctx.fillStyle = BACKGROUND;
+            ctx.fill();
+        }
+        paintItems(direct, f, b, base, first, n, -1, 0, 0);
+        ctx.restore();
+        direct.font = ''; // the restore took the font back
     }
 
     // ---- the frame loop: one tick per animation frame, none while hidden
