@@ -199,7 +199,7 @@ self.addEventListener('fetch', (e) => {
 `;
 }
 
-export function writeServiceWorker(dir) {
+function writeServiceWorker(dir) {
   const files = siteFiles(dir).filter((f) => f !== SW);
   const hash = createHash('sha256');
   for (const f of files) {
