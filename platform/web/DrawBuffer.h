@@ -13,7 +13,7 @@
 // A frame (what the page paints) is the rectangles to repaint and the items
 // that meet them: count R, R times x0 y0 x1 y1 (canvas pixels, half-open),
 // then per item the mask of the rectangles it meets (bit i: rectangle i) and
-// the item as above. The page repaints each rectangle on its own, clipped.
+// the item as above. The page repaints the rectangles under one clip.
 #pragma once
 
 #include <vector>

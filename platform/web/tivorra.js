@@ -281,11 +281,11 @@
         const hh = Math.abs(f[i + 8] * f[i + 12]) / 2;
         return f[i + 9] - hw <= 0 && f[i + 9] + hw >= width && f[i + 10] - hh <= 0 && f[i + 10] + hh >= height;
     }
-    function draw(p, f, i, b, base, ox, oy) {
+    function draw(p, f, i, b, base) {
         const g = p.g;
         const kind = f[i];
         const color = rgba(f, i + 1);
-        g.setTransform(f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9] - ox, f[i + 10] - oy);
+        g.setTransform(f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10]);
         i += 11;
         g.fillStyle = color;
         if (kind === 7) {
@@ -360,11 +360,13 @@
     // drawImage, keeps the clip's cut of a shape away from the copied pixels,
     // but cost tens of ms a frame in Chromium's software canvas.)
     const direct = { g: ctx, font: '' };
-    function paintItems(p, f, b, base, first, n, bit, ox, oy) {
+    // Every item of the frame meets one of its rectangles; each carries the
+    // mask of those it meets first, unused here.
+    function paintItems(f, b, base, first, n) {
         for (let i = first; i < n; ) {
             if (!(f[i + 1] >= 0 && f[i + 1] <= 7)) return; // an unknown kind: the rest cannot be read
             const end = itemEnd(f, i + 1);
-            if (f[i] & bit) draw(p, f, i + 1, b, base, ox, oy);
+            draw(direct, f, i + 1, b, base);
             i = end;
         }
     }
@@ -381,7 +383,7 @@
                 ctx.fillStyle = BACKGROUND;
                 ctx.fillRect(0, 0, width, height);
             }
-            paintItems(direct, f, b, base, first, n, 1, 0, 0);
+            paintItems(f, b, base, first, n);
             hook.dirtyPixels += n === 0 ? 0 : width * height;
             return;
         }
@@ -403,7 +405,7 @@
             ctx.fillStyle = BACKGROUND;
             ctx.fill();
         }
-        paintItems(direct, f, b, base, first, n, -1, 0, 0);
+        paintItems(f, b, base, first, n);
         ctx.restore();
         direct.font = ''; // the restore took the font back
     }
