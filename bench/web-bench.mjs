@@ -3,7 +3,10 @@
 // (make bench-web). Frames are real animation frames here, not a fake clock.
 //
 // Figures: the busiest level's tick alone, main-thread time per frame (tick
-// and paint) in that level, the same at 4x CPU throttling, the first frame
+// and paint) in that level with a still view and with a finger dragging it
+// (every frame then repaints the whole canvas), the same at 4x CPU
+// throttling, with the canvas rastered on the GPU and at one device pixel per
+// CSS pixel, an estimate of the frame drawn with WebGL instead, the first frame
 // from navigation with a warm cache, wasm memory, frames while hidden, and
 // the site's weight raw and brotli-compressed. DPR=1 measures at one device
 // pixel per CSS pixel instead of the phone's 2.625.
@@ -11,8 +14,19 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from '@playwright/test';
 import { launchOptions, phone } from '../tests/web/browser.mjs';
+
+// Chromium with its GPU process rastering through SwiftShader (software GL),
+// so canvas raster leaves the main thread as on a phone's GPU.
+const gpuLaunchOptions = () => {
+  const o = launchOptions();
+  return {
+    ...o,
+    args: [...o.args.filter((a) => a !== '--disable-gpu'), '--enable-gpu-rasterization', '--ignore-gpu-blocklist',
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  };
+};
 import { serve } from '../tests/web/serve.mjs';
-import { pageControls, recordTexts } from '../tests/web/drive.mjs';
+import { painted, pageControls, recordTexts } from '../tests/web/drive.mjs';
 import { sizes, TARGET_KB, AIM_KB } from '../platform/web/pwa/finish-site.mjs';
 
 const site = process.argv[2];
@@ -36,6 +50,79 @@ function timeFrames() {
       cb(ts);
       window.__frameMs.push(performance.now() - t0);
     });
+}
+
+// The WebGL estimate's page: a full-window canvas at the device's pixels and
+// n triangles in canvas pixels, each frame all moved, written into one
+// vertex array (position, RGBA bytes), uploaded and drawn in one call.
+const WEBGL_TRIANGLES = 2500;
+function webglScene(n) {
+  const c = document.getElementById('c');
+  c.style.width = innerWidth + 'px';
+  c.style.height = innerHeight + 'px';
+  c.width = Math.round(innerWidth * devicePixelRatio);
+  c.height = Math.round(innerHeight * devicePixelRatio);
+  const gl = c.getContext('webgl', { alpha: false, antialias: false });
+  if (!gl) return false;
+  const shader = (type, src) => {
+    const s = gl.createShader(type);
+    gl.shaderSource(s, src);
+    gl.compileShader(s);
+    return s;
+  };
+  const prog = gl.createProgram();
+  gl.attachShader(prog, shader(gl.VERTEX_SHADER,
+    'attribute vec2 p; attribute vec4 k; uniform vec2 s; varying vec4 v;' +
+    'void main() { v = k; gl_Position = vec4(p / s * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0); }'));
+  gl.attachShader(prog, shader(gl.FRAGMENT_SHADER, 'precision mediump float; varying vec4 v; void main() { gl_FragColor = v; }'));
+  gl.linkProgram(prog);
+  gl.useProgram(prog);
+  gl.uniform2f(gl.getUniformLocation(prog, 's'), c.width, c.height);
+  gl.enable(gl.BLEND);
+  gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+  const buf = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, buf);
+  const stride = 12; // x y as floats, then RGBA bytes
+  const data = new ArrayBuffer(n * 3 * stride);
+  const f = new Float32Array(data);
+  const u = new Uint8Array(data);
+  const base = [];
+  for (let i = 0; i < n; i++) {
+    const x = Math.random() * c.width;
+    const y = Math.random() * c.height;
+    const r = 10 + Math.random() * 60;
+    base.push([x, y, r, Math.random() * 6.28]);
+  }
+  const P = gl.getAttribLocation(prog, 'p');
+  const K = gl.getAttribLocation(prog, 'k');
+  gl.enableVertexAttribArray(P);
+  gl.enableVertexAttribArray(K);
+  gl.vertexAttribPointer(P, 2, gl.FLOAT, false, stride, 0);
+  gl.vertexAttribPointer(K, 4, gl.UNSIGNED_BYTE, true, stride, 8);
+  let t = 0;
+  const frame = () => {
+    t += 1 / 60;
+    for (let i = 0; i < n; i++) {
+      const [x, y, r, a0] = base[i];
+      for (let k = 0; k < 3; k++) {
+        const a = a0 + t + (k * 2 * Math.PI) / 3;
+        const o = (i * 3 + k) * stride;
+        f[o >> 2] = x + r * Math.cos(a);
+        f[(o >> 2) + 1] = y + r * Math.sin(a);
+        u[o + 8] = 40 + (i % 200);
+        u[o + 9] = 60;
+        u[o + 10] = 90;
+        u[o + 11] = 200;
+      }
+    }
+    gl.clearColor(0.96, 0.95, 0.94, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.bufferData(gl.ARRAY_BUFFER, data, gl.STREAM_DRAW);
+    gl.drawArrays(gl.TRIANGLES, 0, n * 3);
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  return true;
 }
 
 const stats = (xs) => {
@@ -114,44 +201,79 @@ try {
   // The busiest level, reached as a player would, through Play, from a store
   // that has it as the current level (written before the page's script runs).
   await context.close();
-  const busy = await browser.newContext({ ...device, baseURL: url, serviceWorkers: 'block' });
-  await busy.addInitScript(pageControls);
-  await busy.addInitScript(recordTexts);
-  await busy.addInitScript(timeFrames);
-  await busy.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)), {
-    tivorra_started: 1, orvo_version: 25, orvo_level_first: LEVEL_FIRST, orvo_level: LEVEL_FIRST + BUSIEST - 1,
-    orvo_level_open: BUSIEST, orvo_sound: 1, orvo_color_on: 2, orvo_blackout: 1,
-  });
-  const page = await busy.newPage();
-  const cdp = await busy.newCDPSession(page);
-  await page.goto('./');
-  await page.evaluate(() => window.tivorra.ready);
-  await page.waitForTimeout(2500); // the menu's opening zoom
-  const play = await page.evaluate(() => (window.__texts ?? []).find((t) => t.text === 'Play'));
-  await page.touchscreen.tap(play.x, play.y);
-  await page.waitForFunction(() => window.tivorra.scene().name !== 'Menu', null, { timeout: 10_000 });
-  const levelName = await page.evaluate(() => window.tivorra.scene().name);
-  await page.waitForTimeout(2000); // the level's title, then play
-
-  // The frame callbacks' own time, and all the main thread's work (Chromium's
-  // TaskDuration: script, canvas, style, the frame's commit) per frame.
-  await cdp.send('Performance.enable');
-  const taskSeconds = async () =>
-    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const sampleFrames = async () => {
-    await page.evaluate(() => (window.__frameMs = []));
-    const t0 = await taskSeconds();
-    await page.waitForFunction((n) => window.__frameMs.length >= n, SAMPLE_FRAMES, { timeout: 120_000 });
-    const t1 = await taskSeconds();
-    const times = await page.evaluate(() => window.__frameMs);
-    return { ...stats(times), task: ((t1 - t0) * 1000) / times.length };
+  const openLevel = async (b, dev) => {
+    const busy = await b.newContext({ ...dev, baseURL: url, serviceWorkers: 'block' });
+    await busy.addInitScript(pageControls);
+    await busy.addInitScript(recordTexts);
+    await busy.addInitScript(timeFrames);
+    await busy.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)), {
+      tivorra_started: 1, orvo_version: 25, orvo_level_first: LEVEL_FIRST, orvo_level: LEVEL_FIRST + BUSIEST - 1,
+      orvo_level_open: BUSIEST, orvo_sound: 1, orvo_color_on: 2, orvo_blackout: 1,
+    });
+    const page = await busy.newPage();
+    const cdp = await busy.newCDPSession(page);
+    await page.goto('./');
+    await page.evaluate(() => window.tivorra.ready);
+    await page.waitForTimeout(2500); // the menu's opening zoom
+    const play = await painted(page, 'Play');
+    await page.touchscreen.tap(play.x, play.y);
+    await page.waitForFunction(() => window.tivorra.scene().name !== 'Menu', null, { timeout: 10_000 });
+    const levelName = await page.evaluate(() => window.tivorra.scene().name);
+    await page.waitForTimeout(2000); // the level's title, then play
+    // The frame callbacks' own time, all the main thread's work (Chromium's
+    // TaskDuration: script, canvas, style, the frame's commit) per frame, and
+    // the share of the canvas repainted.
+    await cdp.send('Performance.enable');
+    const taskSeconds = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const sampleFrames = async () => {
+      await page.evaluate(() => (window.__frameMs = []));
+      const d0 = await page.evaluate(() => ({ px: window.tivorra.dirtyPixels ?? 0, frames: window.tivorra.frames }));
+      const t0 = await taskSeconds();
+      await page.waitForFunction((n) => window.__frameMs.length >= n, SAMPLE_FRAMES, { timeout: 120_000 });
+      const t1 = await taskSeconds();
+      const times = await page.evaluate(() => window.__frameMs);
+      const d1 = await page.evaluate(() => ({ px: window.tivorra.dirtyPixels ?? 0, frames: window.tivorra.frames,
+        canvas: document.getElementById('c').width * document.getElementById('c').height }));
+      const dirty = (d1.px - d0.px) / Math.max(1, times.length) / d1.canvas;
+      return { ...stats(times), task: ((t1 - t0) * 1000) / times.length, dirty };
+    };
+    // A finger dragging the view up and down over the field, one move a
+    // frame, until stop() is called.
+    const drag = (sh) => {
+      let going = true;
+      const done = (async () => {
+        const at = (k) => ({ x: dev.viewport.width / 2, y: sh * (0.3 + 0.15 * Math.sin(k / 20)), id: 1 });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(0)] });
+        for (let k = 1; going; ++k) {
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(k)] });
+          await new Promise((r) => setTimeout(r, 16));
+        }
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      })();
+      return async () => {
+        going = false;
+        await done;
+      };
+    };
+    return { busy, page, cdp, levelName, sampleFrames, drag };
   };
-  const frame = await sampleFrames();
-  row(`frame callback, tick + paint, ${levelName} (mean; median ${ms(frame.median)}, p95 ${ms(frame.p95)})`,
-    ms(frame.mean), '< 2 ms', frame.mean < 2);
-  row(`main thread's whole work per frame, ${levelName} (TaskDuration / frames)`, ms(frame.task), '< 2 ms',
-    frame.task < 2);
+  const shareOf = (f) => `${(100 * f.dirty).toFixed(0)}% of the canvas repainted`;
 
+  const level = await openLevel(browser, device);
+  const { page, cdp, levelName, sampleFrames } = level;
+  const frame = await sampleFrames();
+  row(`frame callback, tick + paint, ${levelName}, still view (mean; median ${ms(frame.median)}, p95 ${ms(frame.p95)})`,
+    ms(frame.mean), '< 2 ms', frame.mean < 2);
+  row(`main thread's whole work per frame, ${levelName}, still view (TaskDuration / frames; ${shareOf(frame)})`,
+    ms(frame.task), '< 2 ms', frame.task < 2);
+  let stop = level.drag(device.viewport.height);
+  const dragged = await sampleFrames();
+  await stop();
+  row(`frame callback, ${levelName}, a finger dragging the view (mean; p95 ${ms(dragged.p95)})`,
+    ms(dragged.mean), '< 2 ms', dragged.mean < 2);
+  row(`main thread's whole work per frame, dragging (${shareOf(dragged)})`, ms(dragged.task), '< 2 ms',
+    dragged.task < 2);
   const timeTicks = await page.evaluate(() => typeof window.tivorra.timeTicks === 'function');
   if (timeTicks) {
     // The first rounds after a load run before the browser has optimised
@@ -172,10 +294,17 @@ try {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const slow = await sampleFrames();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  row(`frame callback at 4x CPU throttling (mean; median ${ms(slow.median)}, p95 ${ms(slow.p95)})`,
+  row(`frame callback at 4x CPU throttling, still view (mean; median ${ms(slow.median)}, p95 ${ms(slow.p95)})`,
     ms(slow.mean), 'fits a 16.7 ms frame', slow.p95 < 16.7);
-  row('main thread\'s whole work per frame at 4x CPU throttling', ms(slow.task), 'fits a 16.7 ms frame',
+  row('main thread\'s whole work per frame at 4x CPU throttling, still view', ms(slow.task), 'fits a 16.7 ms frame',
     slow.task < 16.7);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  stop = level.drag(device.viewport.height);
+  const slowDrag = await sampleFrames();
+  await stop();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  row('main thread\'s whole work per frame at 4x CPU throttling, dragging', ms(slowDrag.task), 'fits a 16.7 ms frame',
+    slowDrag.task < 16.7);
 
   // Read and hidden in one evaluate, so that no frame comes in between.
   const before = await page.evaluate(() => {
@@ -194,7 +323,68 @@ try {
   const memBytes = live ?? (mem ? mem.initial * 65536 : NaN);
   row('wasm memory' + (mem ? ` (module: ${mb(mem.initial)} MB initial, ${mem.max === null ? 'no maximum' : mb(mem.max) + ' MB max'})` : ''),
     `${(memBytes / 2 ** 20).toFixed(1)} MB`, '<= 16 MB', memBytes <= 16 * 2 ** 20 && (mem?.max ?? Infinity) <= 256);
-  await busy.close();
+  await level.busy.close();
+
+  // The same level with the canvas rastered on the GPU (SwiftShader, in the
+  // GPU process, as a phone's GPU canvas is off the main thread), and at one
+  // device pixel per CSS pixel.
+  const others = [
+    { name: 'GPU raster', launch: gpuLaunchOptions(), dev: device },
+    { name: 'DPR 1', launch: null, dev: { ...device, deviceScaleFactor: 1 } },
+  ];
+  for (const o of others) {
+    const b = o.launch ? await chromium.launch(o.launch) : browser;
+    try {
+      const l = await openLevel(b, o.dev);
+      const still = await l.sampleFrames();
+      const halt = l.drag(o.dev.viewport.height);
+      const moving = await l.sampleFrames();
+      await halt();
+      row(`${o.name}: main thread's whole work per frame, still view (callback ${ms(still.mean)}; ${shareOf(still)})`,
+        ms(still.task), '< 2 ms', still.task < 2);
+      row(`${o.name}: main thread's whole work per frame, dragging (callback ${ms(moving.mean)}; ${shareOf(moving)})`,
+        ms(moving.task), '< 2 ms', moving.task < 2);
+      await l.busy.close();
+    } finally {
+      if (o.launch) await b.close();
+    }
+  }
+
+  // WebGL instead of Canvas 2D, estimated: a page of its own draws as many
+  // triangles as the desktop's tessellator makes of level 30 (1,400 to 2,100
+  // with edge fringes; 2,500 here), all moved each frame, uploaded and drawn
+  // in one call, on the GPU process's SwiftShader. The wasm's tessellation
+  // is not in it.
+  {
+    const b = await chromium.launch(gpuLaunchOptions());
+    try {
+      const ctx = await b.newContext({ ...device });
+      await ctx.addInitScript(timeFrames);
+      const page = await ctx.newPage();
+      const cdp = await ctx.newCDPSession(page);
+      await page.setContent('<body style="margin:0"><canvas id="c"></canvas></body>');
+      const ok = await page.evaluate(webglScene, WEBGL_TRIANGLES);
+      if (!ok) {
+        row('WebGL estimate', 'not measured: no WebGL context', '< 2 ms', null);
+      } else {
+        await cdp.send('Performance.enable');
+        const task = async () =>
+          (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+        await page.waitForFunction(() => window.__frameMs.length >= 60);
+        await page.evaluate(() => (window.__frameMs = []));
+        const t0 = await task();
+        await page.waitForFunction((n) => window.__frameMs.length >= n, SAMPLE_FRAMES, { timeout: 120_000 });
+        const t1 = await task();
+        const times = await page.evaluate(() => window.__frameMs);
+        const st = stats(times);
+        const whole = ((t1 - t0) * 1000) / times.length;
+        row(`WebGL estimate, ${WEBGL_TRIANGLES} moving triangles a frame on SwiftShader: main thread's whole work per frame (callback ${ms(st.mean)})`,
+          ms(whole), '< 2 ms', whole < 2);
+      }
+    } finally {
+      await b.close();
+    }
+  }
 } finally {
   await browser.close();
   server.close();

@@ -18,4 +18,6 @@ TIVORRA_JS(open) void js_open(const char* url, int length);
 // 1 when the page turns the picture itself (the lock was not possible).
 TIVORRA_JS(orient) int js_orient(int orientation);
 TIVORRA_JS(top) void js_top(int backLeaves);
+// The widest line of the text in ems of the page's font.
+TIVORRA_JS(measure) float js_measure(const char* text, int length);
 }

@@ -28,7 +28,7 @@ c++ -std=c++20 -O2 -I"$ROOT" "$ROOT/platform/web/pack/main.cpp" "$ROOT/platform/
 CXXFLAGS="-std=c++20 -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO_IO"
 COLD="-Oz -flto"
 SOURCES=$(cd "$ROOT" && ls engine/*.cpp app/*.cpp startup/*.cpp input/*.cpp level/*.cpp menus/*.cpp labels/*.cpp \
-    platform/common/Shapes.cpp platform/common/Synth.cpp platform/web/*.cpp)
+    platform/common/Shapes.cpp platform/common/Synth.cpp platform/common/DirtyRegion.cpp platform/web/*.cpp)
 # The tick, its contacts and the drawables' extents (asked for every drawable
 # every tick) run every frame: built for speed, and outside LTO, whose
 # link-time code generation would bring it back to -Oz.
@@ -60,7 +60,7 @@ for src in $SOURCES; do
 done | xargs -r -P "$JOBS" -L 1 sh -c 'if [ $2 = hot ]; then o=-O2; else o="'"$COLD"'"; fi; em++ '"$CXXFLAGS"' $o -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
 
 OBJS=$(for src in $SOURCES; do echo "$OBJ/$(echo "$src" | tr / _).o"; done)
-EXPORTS=tv_alloc,tv_free,tv_store_set,tv_start,tv_frame,tv_ticks,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json
+EXPORTS=tv_alloc,tv_free,tv_store_set,tv_start,tv_frame,tv_repaint,tv_ticks,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json
 relink=0
 for o in $OBJS "$0"; do
     if [ ! -f "$SITE/tivorra.wasm" ] || [ "$o" -nt "$SITE/tivorra.wasm" ]; then

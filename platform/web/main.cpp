@@ -1,16 +1,20 @@
 // The wasm's exports: what the page's glue (tivorra.js) calls. One frame
 // function ticks the runtime once and hands back the encoded draw list;
 // the rest carry browser events in and state out for the page and its tests.
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/GameClasses.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
+#include "platform/common/DirtyRegion.h"
 #include "platform/web/DrawBuffer.h"
+#include "platform/web/JsImports.h"
 #include "platform/web/WebPlatform.h"
 
 #define TIVORRA_EXPORT extern "C" __attribute__((used, visibility("default")))
@@ -21,10 +25,11 @@ struct Game {
     engine::Registry registry;
     std::unique_ptr<web::WebPlatform> platform;
     std::unique_ptr<engine::Runtime> runtime;
-    std::vector<float> drawn;          // the buffer last painted
-    std::vector<float> next;           // this frame's
-    std::string text;                  // the last string handed out
-    std::map<std::string, int> seeded; // stored values read by the page
+    std::vector<float> drawn;                      // the frame handed to the page
+    platform::DirtyRegion region;                  // what the canvas shows, to repaint only changes
+    std::unordered_map<std::string, float> textEm; // measured widths of texts, in ems
+    std::string text;                              // the last string handed out
+    std::map<std::string, int> seeded;             // stored values read by the page
 };
 
 Game& game()
@@ -37,6 +42,51 @@ const char* handOut(std::string s)
 {
     game().text = std::move(s);
     return game().text.c_str();
+}
+
+// The widest line of `text` in ems, measured by the page once per text.
+float widestEm(const std::string& text)
+{
+    Game& g = game();
+    auto it = g.textEm.find(text);
+    if (it != g.textEm.end()) {
+        return it->second;
+    }
+    if (g.textEm.size() >= 1024) {
+        g.textEm.clear(); // counters make new texts all the time; most are never seen again
+    }
+    const float em = js_measure(text.data(), static_cast<int>(text.size()));
+    return g.textEm[text] = std::isfinite(em) && em >= 0.0f ? em : 0.0f;
+}
+
+// Encodes the frame that brings the canvas from what it shows to the draw
+// list; the whole canvas when `whole` or the view changed. Returns its
+// length in floats, or -1 when the canvas already shows the list.
+int encodeChanges(bool whole)
+{
+    Game& g = game();
+    engine::View view = g.runtime->view();
+    view.screen = g.platform->screenSize();
+    platform::Projection projection;
+    projection.view = view;
+    projection.output = view.screen;
+    projection.upsideDown = g.platform->upsideDown();
+    const platform::DirtyRegion::Bounds bounds = [&projection](const engine::DrawItem& item) {
+        if (item.drawable != nullptr && item.drawable->isText()) {
+            return web::textBounds(item, projection, widestEm(item.drawable->text.text));
+        }
+        return platform::spriteBounds(item, projection);
+    };
+    const engine::DrawList& list = g.runtime->drawList();
+    if (whole) {
+        g.region.invalidate();
+    }
+    const std::vector<platform::PixelRect>& rects = g.region.update(list, projection, bounds);
+    if (rects.empty()) {
+        return -1;
+    }
+    web::encodeFrame(list, view, projection.upsideDown, rects, bounds, g.drawn);
+    return static_cast<int>(g.drawn.size());
 }
 
 } // namespace
@@ -81,9 +131,10 @@ TIVORRA_EXPORT int tv_start(const char* pack, int packLength, const char* lang, 
     return g.runtime->buildListOk() ? 0 : 1;
 }
 
-// One tick of `dt` seconds. Returns the encoded draw list's length in floats
-// (see DrawBuffer.h), or -1 when it equals the one last painted and `force`
-// is 0, so the page can skip the paint.
+// One tick of `dt` seconds. Returns the encoded frame's length in floats
+// (see DrawBuffer.h): the parts of the canvas that changed, or all of it
+// when `force` is 1 (resized, turned, lost, back from hidden); -1 when
+// nothing changed, so the page can skip the paint.
 TIVORRA_EXPORT int tv_frame(float dt, int force)
 {
     Game& g = game();
@@ -95,14 +146,18 @@ TIVORRA_EXPORT int tv_frame(float dt, int force)
     g.platform->beginTick(dt);
     g.runtime->tick();
     g.platform->playQueued();
-    engine::View view = g.runtime->view();
-    view.screen = g.platform->screenSize();
-    web::encodeDrawList(g.runtime->drawList(), view, g.platform->upsideDown(), g.next);
-    if (force == 0 && g.next == g.drawn) {
-        return -1;
+    return encodeChanges(force != 0);
+}
+
+// The frame that repaints the whole canvas with the last tick's picture,
+// with no tick (the tests compare it with what partial repaints left).
+TIVORRA_EXPORT int tv_repaint()
+{
+    Game& g = game();
+    if (!g.runtime) {
+        return 0;
     }
-    g.drawn.swap(g.next);
-    return static_cast<int>(g.drawn.size());
+    return encodeChanges(true);
 }
 
 // Ticks `count` times at `dt` with no draw list encoded (the bench's tick

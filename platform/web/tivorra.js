@@ -56,6 +56,14 @@
             return paces[paces.length >> 1] * n;
         },
         memoryBytes: () => (memory ? memory.buffer.byteLength : 0),
+        // Canvas pixels repainted so far: a frame repaints only what changed.
+        dirtyPixels: 0,
+        // Repaints the whole canvas with the current picture, no tick; a paint.
+        repaintAll: () => {
+            if (!ex) return;
+            paint(ex.tv_repaint());
+            hook.frames++;
+        },
     });
 
     const bytes = () => new Uint8Array(memory.buffer);
@@ -237,111 +245,169 @@
     }
 
     // ---- paint
-    let font = '';
     const rgba = (f, i) => 'rgba(' + f[i] + ',' + f[i + 1] + ',' + f[i + 2] + ',' + f[i + 3] / 255 + ')';
-    // Does the farthest item, an opaque upright rectangle or gradient, fill
-    // the whole canvas? Then clearing first is a wasted full-canvas fill.
-    function covers(f, n) {
-        const kind = f[0];
-        if (n < 13 || (kind !== 0 && kind !== 6) || f[4] !== 255 || f[6] !== 0 || f[7] !== 0) return false;
-        if (kind === 6 && (n < 17 || f[16] !== 255)) return false;
-        const hw = Math.abs(f[5] * f[11]) / 2;
-        const hh = Math.abs(f[8] * f[12]) / 2;
-        return f[9] - hw <= 0 && f[9] + hw >= width && f[10] - hh <= 0 && f[10] + hh >= height;
+    // Widths come from a canvas of their own, so the painting context's font
+    // stays as it is; measured at 100 px, handed to the wasm in ems.
+    const measurer = document.createElement('canvas').getContext('2d');
+    function measure(p, n) {
+        measurer.font = 'bold 100px sans-serif';
+        let w = 0;
+        for (const line of text(p, n).split('\n')) w = Math.max(w, measurer.measureText(line).width);
+        return w / 100;
+    }
+    // The float after item i's last (see DrawBuffer.h).
+    function itemEnd(f, i) {
+        switch (f[i]) {
+            case 7:
+                return i + 14 + ((f[i + 13] + 3) >> 2);
+            case 1:
+            case 3:
+                return i + 14;
+            case 5:
+                return i + 12 + 2 * f[i + 11];
+            case 6:
+                return i + 17;
+            default:
+                return i + 13;
+        }
+    }
+    // Is item i, an opaque upright rectangle or gradient, over the whole
+    // canvas? Then clearing under it is a wasted fill.
+    function covers(f, i, n) {
+        const kind = f[i];
+        if (i + 13 > n || (kind !== 0 && kind !== 6) || f[i + 4] !== 255 || f[i + 6] !== 0 || f[i + 7] !== 0) return false;
+        if (kind === 6 && (i + 17 > n || f[i + 16] !== 255)) return false;
+        const hw = Math.abs(f[i + 5] * f[i + 11]) / 2;
+        const hh = Math.abs(f[i + 8] * f[i + 12]) / 2;
+        return f[i + 9] - hw <= 0 && f[i + 9] + hw >= width && f[i + 10] - hh <= 0 && f[i + 10] + hh >= height;
+    }
+    function draw(p, f, i, b, base) {
+        const g = p.g;
+        const kind = f[i];
+        const color = rgba(f, i + 1);
+        g.setTransform(f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10]);
+        i += 11;
+        g.fillStyle = color;
+        if (kind === 7) {
+            const px = f[i];
+            const align = f[i + 1];
+            const length = f[i + 2];
+            const at = base + (i + 3) * 4;
+            const lines = decoder.decode(b.subarray(at, at + length)).split('\n');
+            const want = 'bold ' + px / LINE_PER_EM + 'px sans-serif';
+            if (want !== p.font) g.font = p.font = want;
+            g.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+            g.textBaseline = 'middle';
+            for (let j = 0; j < lines.length; j++) g.fillText(lines[j], 0, (j - (lines.length - 1) / 2) * px);
+            return;
+        }
+        const hw = f[i] / 2;
+        const hh = f[i + 1] / 2;
+        g.beginPath();
+        switch (kind) {
+            case 0:
+                g.rect(-hw, -hh, 2 * hw, 2 * hh);
+                break;
+            case 1: {
+                const r = f[i + 2];
+                g.moveTo(-hw + r, hh);
+                g.arcTo(hw, hh, hw, -hh, r);
+                g.arcTo(hw, -hh, -hw, -hh, r);
+                g.arcTo(-hw, -hh, -hw, hh, r);
+                g.arcTo(-hw, hh, hw, hh, r);
+                g.closePath();
+                break;
+            }
+            case 2:
+                g.ellipse(0, 0, hw, hh, 0, 0, TAU);
+                break;
+            case 3: {
+                const t = f[i + 2];
+                g.ellipse(0, 0, hw, hh, 0, 0, TAU);
+                if (hw - t > 0 && hh - t > 0) {
+                    g.moveTo(hw - t, 0);
+                    g.ellipse(0, 0, hw - t, hh - t, 0, 0, TAU);
+                }
+                break;
+            }
+            case 4:
+                for (let k = 0; k < 10; k++) {
+                    const a = Math.PI / 2 + (Math.PI * k) / 5;
+                    const r = k % 2 ? 0.5 : 1;
+                    g.lineTo(r * hw * Math.cos(a), r * hh * Math.sin(a));
+                }
+                g.closePath();
+                break;
+            case 5: {
+                const count = f[i];
+                for (let k = 0; k < count; k++) g.lineTo(f[i + 1 + 2 * k], f[i + 2 + 2 * k]);
+                g.closePath();
+                break;
+            }
+            case 6: {
+                const grad = g.createLinearGradient(0, hh, 0, -hh);
+                grad.addColorStop(0, color);
+                grad.addColorStop(1, rgba(f, i + 2));
+                g.fillStyle = grad;
+                g.rect(-hw, -hh, 2 * hw, 2 * hh);
+                break;
+            }
+        }
+        g.fill(kind === 3 ? 'evenodd' : 'nonzero');
+    }
+    // A partial frame is repainted on the canvas itself, clipped to its
+    // rectangles. (A scratch canvas per rectangle, copied over with
+    // drawImage, keeps the clip's cut of a shape away from the copied pixels,
+    // but cost tens of ms a frame in Chromium's software canvas.)
+    const direct = { g: ctx, font: '' };
+    // Every item of the frame meets one of its rectangles; each carries the
+    // mask of those it meets first, unused here.
+    function paintItems(f, b, base, first, n) {
+        for (let i = first; i < n; ) {
+            if (!(f[i + 1] >= 0 && f[i + 1] <= 7)) return; // an unknown kind: the rest cannot be read
+            const end = itemEnd(f, i + 1);
+            draw(direct, f, i + 1, b, base);
+            i = end;
+        }
     }
     function paint(n) {
         const base = ex.tv_buffer();
         const f = new Float32Array(memory.buffer, base, n);
         const b = bytes();
-        if (!covers(f, n)) {
-            ctx.setTransform(1, 0, 0, 1, 0, 0);
+        const rects = n > 0 ? f[0] : 0;
+        const first = 1 + 4 * rects;
+        const full = first + 1 < n && covers(f, first + 1, n);
+        if (n === 0 || (rects === 1 && f[1] <= 0 && f[2] <= 0 && f[3] >= width && f[4] >= height)) {
+            if (!full) {
+                ctx.setTransform(1, 0, 0, 1, 0, 0);
+                ctx.fillStyle = BACKGROUND;
+                ctx.fillRect(0, 0, width, height);
+            }
+            paintItems(f, b, base, first, n);
+            hook.dirtyPixels += n === 0 ? 0 : width * height;
+            return;
+        }
+        // One clip of all the rectangles (they do not overlap), and each item
+        // that meets one of them painted once.
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        for (let r = 0; r < rects; r++) {
+            const x = f[1 + 4 * r];
+            const y = f[2 + 4 * r];
+            const w = f[3 + 4 * r] - x;
+            const h = f[4 + 4 * r] - y;
+            ctx.rect(x, y, w, h);
+            hook.dirtyPixels += w * h;
+        }
+        ctx.clip();
+        if (!full) {
             ctx.fillStyle = BACKGROUND;
-            ctx.fillRect(0, 0, width, height);
+            ctx.fill();
         }
-        let i = 0;
-        while (i < n) {
-            const kind = f[i];
-            const color = rgba(f, i + 1);
-            ctx.setTransform(f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10]);
-            i += 11;
-            ctx.fillStyle = color;
-            if (kind === 7) {
-                const px = f[i];
-                const align = f[i + 1];
-                const length = f[i + 2];
-                const at = base + (i + 3) * 4;
-                const lines = decoder.decode(b.subarray(at, at + length)).split('\n');
-                i += 3 + ((length + 3) >> 2);
-                const want = 'bold ' + px / LINE_PER_EM + 'px sans-serif';
-                if (want !== font) ctx.font = font = want;
-                ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
-                ctx.textBaseline = 'middle';
-                for (let j = 0; j < lines.length; j++) ctx.fillText(lines[j], 0, (j - (lines.length - 1) / 2) * px);
-                continue;
-            }
-            const hw = f[i] / 2;
-            const hh = f[i + 1] / 2;
-            ctx.beginPath();
-            switch (kind) {
-                case 0:
-                    ctx.rect(-hw, -hh, 2 * hw, 2 * hh);
-                    i += 2;
-                    break;
-                case 1: {
-                    const r = f[i + 2];
-                    ctx.moveTo(-hw + r, hh);
-                    ctx.arcTo(hw, hh, hw, -hh, r);
-                    ctx.arcTo(hw, -hh, -hw, -hh, r);
-                    ctx.arcTo(-hw, -hh, -hw, hh, r);
-                    ctx.arcTo(-hw, hh, hw, hh, r);
-                    ctx.closePath();
-                    i += 3;
-                    break;
-                }
-                case 2:
-                    ctx.ellipse(0, 0, hw, hh, 0, 0, TAU);
-                    i += 2;
-                    break;
-                case 3: {
-                    const t = f[i + 2];
-                    ctx.ellipse(0, 0, hw, hh, 0, 0, TAU);
-                    if (hw - t > 0 && hh - t > 0) {
-                        ctx.moveTo(hw - t, 0);
-                        ctx.ellipse(0, 0, hw - t, hh - t, 0, 0, TAU);
-                    }
-                    i += 3;
-                    break;
-                }
-                case 4:
-                    for (let k = 0; k < 10; k++) {
-                        const a = Math.PI / 2 + (Math.PI * k) / 5;
-                        const r = k % 2 ? 0.5 : 1;
-                        ctx.lineTo(r * hw * Math.cos(a), r * hh * Math.sin(a));
-                    }
-                    ctx.closePath();
-                    i += 2;
-                    break;
-                case 5: {
-                    const count = f[i];
-                    for (let k = 0; k < count; k++) ctx.lineTo(f[i + 1 + 2 * k], f[i + 2 + 2 * k]);
-                    ctx.closePath();
-                    i += 1 + 2 * count;
-                    break;
-                }
-                case 6: {
-                    const g = ctx.createLinearGradient(0, hh, 0, -hh);
-                    g.addColorStop(0, color);
-                    g.addColorStop(1, rgba(f, i + 2));
-                    ctx.fillStyle = g;
-                    ctx.rect(-hw, -hh, 2 * hw, 2 * hh);
-                    i += 6;
-                    break;
-                }
-                default:
-                    return; // an unknown kind: the rest of the buffer cannot be read
-            }
-            ctx.fill(kind === 3 ? 'evenodd' : 'nonzero');
-        }
+        paintItems(f, b, base, first, n);
+        ctx.restore();
+        direct.font = ''; // the restore took the font back
     }
 
     // ---- the frame loop: one tick per animation frame, none while hidden
@@ -427,6 +493,8 @@
         window.addEventListener('pagehide', flush);
         window.addEventListener('blur', () => ex.tv_focus_lost());
         window.addEventListener('resize', layout);
+        // A lost canvas comes back blank: the next frame repaints it all.
+        canvas.addEventListener('contextrestored', () => (repaint = true));
     }
 
     async function start() {
@@ -448,6 +516,7 @@
             open: openLink,
             orient,
             top: setTop,
+            measure,
         };
         const wasi = {
             proc_exit: (c) => {

@@ -155,3 +155,55 @@ TEST(WebDrawBuffer, TextCarriesItsBytesAndFontSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WebDrawBuffer, AFrameCarriesItsRectanglesAndOnlyTheItemsThatMeetThem)
+{
+    engine::Drawable d;
+    d.kind = engine::Drawable::Kind::Sprite;
+    d.color = {1, 1, 1, 1};
+    d.sprite.shape = engine::SpriteShape::Rect;
+    d.sprite.size = {0.5f, 0.5f};
+    platform::Projection p;
+    p.view = portraitView();
+    p.output = p.view.screen;
+    // Left top, right top, and both: rectangle 0 is the left half's top.
+    const engine::DrawList list{{&d, {-2, 4}, {1, 1}, 0, 0}, {&d, {2, 4}, {1, 1}, 0, 0}, {&d, {0, 0}, {1, 1}, 0, 0}};
+    const std::vector<platform::PixelRect> rects{{0, 0, 225, 200}, {225, 0, 450, 200}};
+    std::vector<float> out;
+    const platform::DirtyRegion::Bounds bounds = [&p](const engine::DrawItem& item) {
+        return platform::spriteBounds(item, p);
+    };
+    web::encodeFrame(list, p.view, false, rects, bounds, out);
+    ASSERT_EQ(out.size(), 1u + 8u + 2u * 14u); // the middle item meets neither
+    EXPECT_EQ(out[0], 2.0f);
+    EXPECT_EQ(out[3], 225.0f);
+    EXPECT_EQ(out[9], 1.0f); // mask of the first item: rectangle 0
+    EXPECT_EQ(out[10], 0.0f);
+    EXPECT_EQ(out[23], 2.0f); // the second: rectangle 1
+}
+
+TEST(WebDrawBuffer, ATextBoxHoldsItsMeasuredWidthAndEveryLine)
+{
+    engine::Drawable d;
+    d.kind = engine::Drawable::Kind::Text;
+    d.text.text = "Weiter\nSpielen";
+    d.text.size = 0.5f; // 40 px lines at 80 px per unit
+    platform::Projection p;
+    p.view = portraitView();
+    p.output = p.view.screen;
+    const engine::DrawItem item{&d, {0, 0}, {1, 1}, 0, 0};
+    // 4 ems wide: 4 * 40 / 1.164 px, centred on the anchor.
+    const platform::PixelRect box = web::textBounds(item, p, 4.0f);
+    const float half = 2.0f * 40.0f / web::kLinePerEm;
+    EXPECT_LE(box.x0, 225 - half);
+    EXPECT_GE(box.x1, 225 + half);
+    EXPECT_LE(box.y0, 400 - 40);
+    EXPECT_GE(box.y1, 400 + 40);
+    EXPECT_LT(box.x1 - box.x0, 2 * half + 30);
+    d.text.align = engine::TextAlign::Left; // reaches right of the anchor by the whole width
+    EXPECT_GE(web::textBounds(item, p, 4.0f).x1, 225 + 2 * half);
+}
+
+} // namespace

@@ -32,6 +32,8 @@ export function pageControls() {
 // Records every text painted on a 2D canvas with its centre in page (CSS)
 // pixels. The hook's paint count moves once a paint is done, so the texts
 // drawn under one count make up one picture; window.__texts holds the latest.
+// A frame repaints only what changed, so the readers below first have the
+// page repaint the whole picture (window.tivorra.repaintAll, no tick).
 export function recordTexts() {
   const proto = CanvasRenderingContext2D.prototype;
   let picture = -1;
@@ -87,7 +89,11 @@ export const ticks = (page) => page.evaluate(() => window.tivorra.ticks);
 export const paints = (page) => page.evaluate(() => window.tivorra.frames);
 export const scene = (page) => page.evaluate(() => window.tivorra.scene().name);
 export const store = (page) => page.evaluate(() => window.tivorra.store());
-export const texts = (page) => page.evaluate(() => (window.__texts ?? []).map((t) => t.text));
+export const texts = (page) =>
+  page.evaluate(() => {
+    window.tivorra?.repaintAll?.();
+    return (window.__texts ?? []).map((t) => t.text);
+  });
 export const saved = (page) =>
   page.evaluate(() => {
     const v = localStorage.getItem('tivorra');
@@ -116,7 +122,10 @@ export async function toTick(page, n) {
 
 // The last picture's text `text`, with its centre in page pixels, or null.
 export const painted = (page, text) =>
-  page.evaluate((t) => (window.__texts ?? []).find((x) => x.text === t) ?? null, text);
+  page.evaluate((t) => {
+    window.tivorra?.repaintAll?.();
+    return (window.__texts ?? []).find((x) => x.text === t) ?? null;
+  }, text);
 
 export async function where(page, text) {
   const hit = await painted(page, text);
