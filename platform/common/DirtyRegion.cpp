@@ -9,9 +9,17 @@ namespace platform {
 namespace {
 
 // The fringe reaches past a shape's outline by up to this many fringe
-// widths at a sharp star tip; two more pixels cover rounding.
-constexpr float kFringeReach = 2.5f;
-constexpr float kRoundingPad = 2.0f;
+// widths: at a sharp star or polygon tip, or at a square corner. One more
+// pixel covers a copy landing on whole pixels and smoothing past the edge.
+constexpr float kSharpReach = 2.5f;
+constexpr float kCornerReach = 1.5f;
+constexpr float kRoundingPad = 1.0f;
+
+float padFor(const engine::Drawable& d, const Projection& projection)
+{
+    const bool sharp = d.sprite.shape == engine::SpriteShape::Star || d.sprite.shape == engine::SpriteShape::Polygon;
+    return (sharp ? kSharpReach : kCornerReach) * projection.fringe + kRoundingPad;
+}
 
 PixelRect whole(const Projection& p)
 {
@@ -80,7 +88,44 @@ PixelRect spriteBounds(const engine::DrawItem& item, const Projection& projectio
     }
     const engine::Vec2 half = item.drawable->halfExtents();
     return turnedBox(item.position, {half.x * item.scale.x, half.y * item.scale.y}, item.rotation, projection,
-                     kFringeReach * projection.fringe + kRoundingPad);
+                     padFor(*item.drawable, projection));
+}
+
+void spriteFootprint(const engine::DrawItem& item, const Projection& projection, std::vector<PixelRect>& out)
+{
+    if (item.drawable == nullptr || item.drawable->kind != engine::Drawable::Kind::Sprite) {
+        return;
+    }
+    const PixelRect box = spriteBounds(item, projection);
+    const engine::Vec2 half = item.drawable->halfExtents();
+    const float hx = std::fabs(half.x * item.scale.x);
+    const float hy = std::fabs(half.y * item.scale.y);
+    const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(rad));
+    const double s = std::fabs(std::sin(rad));
+    // How many times the sprite's own area the box round it is.
+    const double ratio = (c * hx + s * hy) * (s * hx + c * hy) / (static_cast<double>(hx) * hy);
+    if (!(ratio >= 2.0) || !std::isfinite(ratio) || !std::isfinite(item.position.x) ||
+        !std::isfinite(item.position.y)) {
+        out.push_back(box);
+        return;
+    }
+    // Pieces along the long axis, each turned as the sprite is: together they
+    // tile its whole local box, so they hold every pixel the box did.
+    const int k = std::clamp(static_cast<int>(ratio), 2, 8);
+    const bool alongX = hx >= hy;
+    const float len = alongX ? hx : hy;
+    const float piece = len / static_cast<float>(k);
+    const engine::Vec2 pieceHalf = alongX ? engine::Vec2{piece, hy} : engine::Vec2{hx, piece};
+    const auto cr = static_cast<float>(std::cos(rad));
+    const auto sr = static_cast<float>(std::sin(rad));
+    for (int i = 0; i < k; ++i) {
+        const float t = -len + piece * static_cast<float>(2 * i + 1);
+        const engine::Vec2 local = alongX ? engine::Vec2{t, 0.0f} : engine::Vec2{0.0f, t};
+        const engine::Vec2 at{item.position.x + local.x * cr - local.y * sr,
+                              item.position.y + local.x * sr + local.y * cr};
+        out.push_back(turnedBox(at, pieceHalf, item.rotation, projection, padFor(*item.drawable, projection)));
+    }
 }
 
 void DirtyRegion::add(PixelRect r)
@@ -89,12 +134,24 @@ void DirtyRegion::add(PixelRect r)
     if (r.empty()) {
         return;
     }
-    // Fold the new box into any rectangle it touches, and keep folding until
-    // no two overlap; then merge the cheapest pairs while there are too many.
+    // Fold the new box into any rectangle that a merge would grow by little,
+    // and keep folding; then merge the cheapest pairs while there are too
+    // many. Overlaps may stay: a thin slanted streak's pieces overlap at
+    // their corners, and merging them would bring back the empty box.
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < rects_.size(); ++i) {
-            if (rects_[i].overlaps(r) || waste(rects_[i], r) <= std::min(rects_[i].area(), r.area()) / 4) {
+            const PixelRect& q = rects_[i];
+            if (q.x0 <= r.x0 && q.y0 <= r.y0 && q.x1 >= r.x1 && q.y1 >= r.y1) {
+                return; // already repainted
+            }
+            // Far apart: a merge would mostly add empty pixels (cheap to tell,
+            // and most pairs are like that).
+            constexpr int kNear = 8;
+            if (q.x0 > r.x1 + kNear || r.x0 > q.x1 + kNear || q.y0 > r.y1 + kNear || r.y0 > q.y1 + kNear) {
+                continue;
+            }
+            if (waste(q, r) <= std::min(q.area(), r.area()) / 4 || intersect(q, r) == q) {
                 r = unite(r, rects_[i]);
                 rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
                 merged = true;
@@ -120,7 +177,46 @@ void DirtyRegion::add(PixelRect r)
         const PixelRect u = unite(rects_[bi], rects_[bj]);
         rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bj));
         rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bi));
-        add(u); // it may now overlap another
+        add(u); // it may now swallow another
+    }
+}
+
+void DirtyRegion::keepFootprint(const engine::DrawItem& item, const PixelRect& box)
+{
+    pieceStart_.push_back(pieces_.size());
+    if (item.drawable != nullptr && item.drawable->kind == engine::Drawable::Kind::Sprite) {
+        spriteFootprint(item, projection_, pieces_);
+    } else {
+        pieces_.push_back(box);
+    }
+}
+
+void DirtyRegion::addPieces(const std::vector<PixelRect>& pieces, const std::vector<std::size_t>& start, std::size_t i)
+{
+    for (std::size_t k = start[i]; k < start[i + 1]; ++k) {
+        add(pieces[k]);
+    }
+}
+
+void DirtyRegion::addMoved(std::size_t i)
+{
+    // An item that moved a little: each piece where it was and the same
+    // piece where it is now mostly overlap, so they go in as one.
+    const std::size_t n = lastStart_[i + 1] - lastStart_[i];
+    if (n != pieceStart_[i + 1] - pieceStart_[i]) {
+        addPieces(lastPieces_, lastStart_, i);
+        addPieces(pieces_, pieceStart_, i);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const PixelRect& a = lastPieces_[lastStart_[i] + k];
+        const PixelRect& b = pieces_[pieceStart_[i] + k];
+        if (waste(a, b) <= std::min(a.area(), b.area()) / 4) {
+            add(unite(a, b));
+        } else {
+            add(a);
+            add(b);
+        }
     }
 }
 
@@ -129,11 +225,15 @@ const std::vector<PixelRect>& DirtyRegion::update(const engine::DrawList& list, 
 {
     rects_.clear();
     output_ = whole(projection);
-    boxes_.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        boxes_[i] = bounds(list[i]);
+    const bool sameView = valid_ && sameProjection(projection, projection_);
+    projection_ = projection;
+    pieces_.clear();
+    pieceStart_.clear();
+    for (const engine::DrawItem& item : list) {
+        keepFootprint(item, bounds(item));
     }
-    if (!valid_ || !sameProjection(projection, projection_)) {
+    pieceStart_.push_back(pieces_.size());
+    if (!sameView) {
         if (!output_.empty()) {
             rects_.push_back(output_);
         }
@@ -152,23 +252,22 @@ const std::vector<PixelRect>& DirtyRegion::update(const engine::DrawList& list, 
             // Same count: an item that looks as it did paints the same pixels.
             for (std::size_t i = head; i < n - tail; ++i) {
                 if (!engine::sameItem(last_[i], list[i])) {
-                    add(lastBoxes_[i]);
-                    add(boxes_[i]);
+                    addMoved(i);
                 }
             }
         } else {
             for (std::size_t i = head; i < m - tail; ++i) {
-                add(lastBoxes_[i]);
+                addPieces(lastPieces_, lastStart_, i);
             }
             for (std::size_t i = head; i < n - tail; ++i) {
-                add(boxes_[i]);
+                addPieces(pieces_, pieceStart_, i);
             }
         }
     }
     valid_ = true;
-    projection_ = projection;
     last_ = engine::keepDrawing(list);
-    lastBoxes_.swap(boxes_);
+    lastPieces_.swap(pieces_);
+    lastStart_.swap(pieceStart_);
     return rects_;
 }
 

@@ -5,9 +5,13 @@
 // by content, not by identity: a shared run at the start and at the end is
 // skipped, and what is left is compared place by place when both sides hold
 // as many items, so a ball moving over a still field dirties only its old and
-// new boxes. Boxes are gathered into a few rectangles, merged where that
-// costs little extra area. Any change of projection, and an invalidate()
-// (exposed, resized or lost output), repaints the whole output.
+// new boxes. A long, thin sprite turned off the axes (a slanted streak) is
+// covered by several boxes along its length rather than by one box round
+// it, which would be mostly empty. Boxes are gathered into a few
+// rectangles, merged where that costs little extra area; rectangles may
+// overlap, and repainting an overlap twice gives the same pixels. Any
+// change of projection, and an invalidate() (exposed, resized or lost
+// output), repaints the whole output.
 #pragma once
 
 #include <functional>
@@ -43,6 +47,11 @@ PixelRect turnedBox(engine::Vec2 centre, engine::Vec2 half, float degrees, const
 // items have no box here: their width is the front end's to measure.
 PixelRect spriteBounds(const engine::DrawItem& item, const Projection& projection);
 
+// Boxes whose union holds every pixel a sprite item paints: spriteBounds()
+// itself, or for a long, thin sprite turned off the axes a run of smaller
+// boxes along its length. Appended to `out`; nothing for a text item.
+void spriteFootprint(const engine::DrawItem& item, const Projection& projection, std::vector<PixelRect>& out);
+
 class DirtyRegion {
 public:
     // The box an item paints into, in output pixels; it may be larger than
@@ -50,9 +59,9 @@ public:
     using Bounds = std::function<PixelRect(const engine::DrawItem&)>;
 
     // More rectangles than this are merged into fewer, larger ones.
-    static constexpr std::size_t kMaxRects = 6;
+    static constexpr std::size_t kMaxRects = 16;
 
-    // The rectangles (clipped to the output, not overlapping one another) to
+    // The rectangles (clipped to the output, each of them non-empty) to
     // repaint so the output shows `list`; empty when it already does. Keeps
     // `list` as the new last frame: call it only for frames that are painted.
     const std::vector<PixelRect>& update(const engine::DrawList& list, const Projection& projection,
@@ -65,12 +74,20 @@ public:
 
 private:
     void add(PixelRect r);
+    // The pixels item `i` of a list covers, into pieces_ (from pieceStart_[i]).
+    void keepFootprint(const engine::DrawItem& item, const PixelRect& box);
+    void addPieces(const std::vector<PixelRect>& pieces, const std::vector<std::size_t>& start, std::size_t i);
+    // Item i changed in place (lists of the same length).
+    void addMoved(std::size_t i);
 
     bool valid_ = false;
     Projection projection_;
     engine::Drawing last_;
-    std::vector<PixelRect> lastBoxes_;
-    std::vector<PixelRect> boxes_; // this frame's, kept for the next
+    // Footprints, flat: item i's boxes are [start[i], start[i + 1]).
+    std::vector<PixelRect> lastPieces_;
+    std::vector<std::size_t> lastStart_;
+    std::vector<PixelRect> pieces_; // this frame's, kept for the next
+    std::vector<std::size_t> pieceStart_;
     std::vector<PixelRect> rects_;
     PixelRect output_;
 };

@@ -173,7 +173,7 @@ TEST(DirtyRegion, ANewProjectionOrAnInvalidateRepaintsEverything)
     EXPECT_EQ(f.region.dirtyPixels(), 450 * 800);
 }
 
-TEST(DirtyRegion, ScatteredChangesStayFewAndApart)
+TEST(DirtyRegion, ScatteredChangesStayFew)
 {
     Field f;
     f.update();
@@ -185,10 +185,8 @@ TEST(DirtyRegion, ScatteredChangesStayFewAndApart)
     }
     const std::vector<PixelRect> rects = f.update();
     EXPECT_LE(rects.size(), DirtyRegion::kMaxRects);
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        for (std::size_t j = i + 1; j < rects.size(); ++j) {
-            EXPECT_FALSE(rects[i].overlaps(rects[j]));
-        }
+    for (const PixelRect& r : rects) {
+        EXPECT_FALSE(r.empty());
     }
     for (const PixelRect& box : changed) {
         EXPECT_TRUE(covers(rects, platform::intersect(box, PixelRect{0, 0, 450, 800})));
@@ -219,7 +217,17 @@ TEST(DirtyRegion, SpriteBoundsHoldEveryTriangle)
                 platform::tessellate(item, p, mesh);
                 ASSERT_FALSE(mesh.vertices.empty());
                 const PixelRect box = platform::spriteBounds(item, p);
+                std::vector<PixelRect> pieces;
+                platform::spriteFootprint(item, p, pieces);
                 for (const platform::Vertex& v : mesh.vertices) {
+                    bool inPiece = false;
+                    for (const PixelRect& r : pieces) {
+                        inPiece =
+                            inPiece ||
+                            (v.position.x >= static_cast<float>(r.x0) && v.position.x <= static_cast<float>(r.x1) &&
+                             v.position.y >= static_cast<float>(r.y0) && v.position.y <= static_cast<float>(r.y1));
+                    }
+                    EXPECT_TRUE(inPiece) << static_cast<int>(d.sprite.shape) << " " << turn;
                     EXPECT_GE(v.position.x, static_cast<float>(box.x0))
                         << static_cast<int>(d.sprite.shape) << " " << turn;
                     EXPECT_LE(v.position.x, static_cast<float>(box.x1))
@@ -232,6 +240,47 @@ TEST(DirtyRegion, SpriteBoundsHoldEveryTriangle)
             }
         }
     }
+}
+
+// A drifting background streak: a long thin line at -25 degrees. Its
+// footprint is a run of small boxes, far less than the box round it, and a
+// step of the streak repaints about that, not the box.
+TEST(DirtyRegion, ASlantedStreakIsCoveredAlongItsLength)
+{
+    Drawable streak = sprite(SpriteShape::RoundRect, {1.1f, 0.06f});
+    streak.sprite.radius = 0.03f;
+    const DrawItem item{&streak, {0.3f, -1.0f}, {1, 1}, -25.0f, 18.0f};
+    const Projection p = portrait();
+    std::vector<PixelRect> pieces;
+    platform::spriteFootprint(item, p, pieces);
+    ASSERT_GT(pieces.size(), 1u);
+    EXPECT_LT(area(pieces) * 4, platform::spriteBounds(item, p).area() * 3);
+    // Every pixel of the streak, sampled along its length and width, is in a piece.
+    platform::Mesh mesh;
+    platform::tessellate(item, p, mesh);
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const platform::Point a = mesh.vertices[static_cast<std::size_t>(mesh.indices[t])].position;
+        const platform::Point b = mesh.vertices[static_cast<std::size_t>(mesh.indices[t + 1])].position;
+        const platform::Point c = mesh.vertices[static_cast<std::size_t>(mesh.indices[t + 2])].position;
+        for (float u = 0.0f; u <= 1.0f; u += 0.125f) {
+            for (float v = 0.0f; u + v <= 1.0f; v += 0.125f) {
+                const float x = a.x + u * (b.x - a.x) + v * (c.x - a.x);
+                const float y = a.y + u * (b.y - a.y) + v * (c.y - a.y);
+                const PixelRect px{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                                   static_cast<int>(std::floor(x)) + 1, static_cast<int>(std::floor(y)) + 1};
+                EXPECT_TRUE(covers(pieces, px)) << x << "," << y;
+            }
+        }
+    }
+
+    DirtyRegion region;
+    DrawList list{item};
+    const auto bounds = [&](const DrawItem& i) { return platform::spriteBounds(i, p); };
+    region.update(list, p, bounds);
+    list[0].position.x += 0.02f;
+    list[0].position.y -= 0.01f;
+    region.update(list, p, bounds);
+    EXPECT_LT(region.dirtyPixels(), platform::spriteBounds(item, p).area());
 }
 
 TEST(DirtyRegion, OddPlacesGiveTheWholeOutputOrNothing)
