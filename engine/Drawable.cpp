@@ -69,12 +69,23 @@ bool same(const Drawable& a, const Drawable& b)
 Drawing keepDrawing(const DrawList& list)
 {
     Drawing out;
-    out.reserve(list.size());
-    for (const DrawItem& item : list) {
-        out.push_back(DrawnItem{item.drawable != nullptr ? *item.drawable : Drawable{}, item.position, item.scale,
-                                item.rotation, item.z});
-    }
+    keepDrawing(list, out);
     return out;
+}
+
+void keepDrawing(const DrawList& list, Drawing& kept)
+{
+    static const Drawable none;
+    kept.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const DrawItem& item = list[i];
+        DrawnItem& k = kept[i];
+        k.drawable = item.drawable != nullptr ? *item.drawable : none;
+        k.position = item.position;
+        k.scale = item.scale;
+        k.rotation = item.rotation;
+        k.z = item.z;
+    }
 }
 
 bool sameItem(const DrawnItem& was, const DrawItem& now)

@@ -63,6 +63,9 @@ struct DrawnItem {
 using Drawing = std::vector<DrawnItem>;
 
 Drawing keepDrawing(const DrawList& list);
+// The same into `kept`, reusing its storage: a front end keeps a drawing every
+// painted frame, and copying texts into last frame's strings allocates nothing.
+void keepDrawing(const DrawList& list, Drawing& kept);
 // True when `list` would paint exactly what `last` did: the same items in the
 // same order, with the same shapes, places, colours and texts. NaN never
 // compares equal, so such a frame is painted again.

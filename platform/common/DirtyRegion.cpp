@@ -265,7 +265,7 @@ const std::vector<PixelRect>& DirtyRegion::update(const engine::DrawList& list, 
         }
     }
     valid_ = true;
-    last_ = engine::keepDrawing(list);
+    engine::keepDrawing(list, last_);
     lastPieces_.swap(pieces_);
     lastStart_.swap(pieceStart_);
     return rects_;

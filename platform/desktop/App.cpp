@@ -638,7 +638,7 @@ bool App::paintFrame(bool force)
         }
         quiet_ = painter_->paintRects(list_, p, boxes_, rects_);
     }
-    lastDrawn_ = engine::keepDrawing(list_);
+    engine::keepDrawing(list_, lastDrawn_);
     lastProjection_ = p;
     repaint_ = false;
     return !rects_.empty();

@@ -167,7 +167,7 @@ private:
     Clock::time_point deadline_{};
     // A picture still this long, with no pointer held, lets the loop sleep
     // until a tick is up to kIdleLag late and then catch up.
-    static constexpr std::chrono::milliseconds kIdleAfter{1000};
+    static constexpr std::chrono::milliseconds kIdleAfter{500};
     static constexpr std::chrono::milliseconds kIdleLag{100};
     Clock::time_point lastPainted_{};
     Clock::time_point lastActive_{}; // the last SDL event
