@@ -86,24 +86,35 @@ void BM_ContactPhase(benchmark::State& state)
 }
 BENCHMARK(BM_ContactPhase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The tick of a real game screen, read from the scene files, once it has
-// settled (the opening fades and the level's title are over): a still menu
-// costs only its tick, and a level left alone keeps its ball waiting.
+// A real game screen, read from the scene files, ticked until it has settled
+// (the opening fades and the level's title are over).
+struct SettledScreen {
+    engine::Registry registry;
+    platform::HeadlessPlatform platform{TIVORRA_SCENES_DIR};
+    std::unique_ptr<engine::Runtime> runtime;
+
+    explicit SettledScreen(const char* scene)
+    {
+        registerGameClasses(registry);
+        // The game's shared statics start from their process-start values, so
+        // each screen measures the same whichever ran before it.
+        for (const auto& [name, ref] : registry.statics()) {
+            std::visit([](auto* p) { *p = {}; }, ref);
+        }
+        platform.setFrameSeconds(1.0f / 60.0f);
+        runtime = std::make_unique<engine::Runtime>(platform, registry, scene);
+        for (int i = 0; i < 600; ++i) {
+            runtime->tick();
+        }
+    }
+};
+
+// The tick of a settled screen: a still menu costs only its tick, and a
+// level left alone keeps its ball waiting.
 void BM_GameTick(benchmark::State& state, const char* scene)
 {
-    engine::Registry registry;
-    registerGameClasses(registry);
-    // The game's shared statics start from their process-start values, so
-    // each screen measures the same whichever ran before it.
-    for (const auto& [name, ref] : registry.statics()) {
-        std::visit([](auto* p) { *p = {}; }, ref);
-    }
-    platform::HeadlessPlatform platform(TIVORRA_SCENES_DIR);
-    platform.setFrameSeconds(1.0f / 60.0f);
-    engine::Runtime runtime(platform, registry, scene);
-    for (int i = 0; i < 600; ++i) {
-        runtime.tick();
-    }
+    SettledScreen screen(scene);
+    engine::Runtime& runtime = *screen.runtime;
     if (runtime.sceneName() != scene) {
         state.SkipWithError("the scene did not load");
         return;
@@ -124,17 +135,8 @@ BENCHMARK_CAPTURE(BM_GameTick, Menu_Settings, "Menu_Settings")->Unit(benchmark::
 // every frame.
 void BM_SameDrawing(benchmark::State& state)
 {
-    engine::Registry registry;
-    registerGameClasses(registry);
-    for (const auto& [name, ref] : registry.statics()) {
-        std::visit([](auto* p) { *p = {}; }, ref);
-    }
-    platform::HeadlessPlatform platform(TIVORRA_SCENES_DIR);
-    platform.setFrameSeconds(1.0f / 60.0f);
-    engine::Runtime runtime(platform, registry, "Menu_levels");
-    for (int i = 0; i < 600; ++i) {
-        runtime.tick();
-    }
+    SettledScreen screen("Menu_levels");
+    engine::Runtime& runtime = *screen.runtime;
     const engine::Drawing kept = engine::keepDrawing(runtime.drawList());
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::sameDrawing(kept, runtime.drawList()));

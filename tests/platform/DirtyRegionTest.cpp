@@ -6,6 +6,7 @@
 
 #include "platform/common/DirtyRegion.h"
 #include "platform/common/Shapes.h"
+#include "tests/platform/ShapeFixtures.h"
 
 namespace {
 
@@ -18,25 +19,8 @@ using platform::DirtyRegion;
 using platform::PixelRect;
 using platform::Projection;
 
-Projection portrait()
-{
-    Projection p;
-    p.view.center = {0.0f, 0.0f};
-    p.view.halfHeight = 5.0f;
-    p.view.screen = {450.0f, 800.0f};
-    p.output = {450.0f, 800.0f};
-    return p;
-}
-
-Drawable sprite(SpriteShape shape, Vec2 size)
-{
-    Drawable d;
-    d.kind = Drawable::Kind::Sprite;
-    d.color = {0.2f, 0.4f, 0.6f, 1.0f};
-    d.sprite.shape = shape;
-    d.sprite.size = size;
-    return d;
-}
+using fixtures::portrait;
+using fixtures::sprite;
 
 bool covers(const std::vector<PixelRect>& rects, const PixelRect& box)
 {

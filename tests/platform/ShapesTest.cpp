@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/Shapes.h"
+#include "tests/platform/ShapeFixtures.h"
 
 namespace {
 
@@ -17,25 +18,8 @@ using platform::tessellate;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPx = 80.0; // pixels per unit: 800 px for a half-height of 5
 
-Projection portrait()
-{
-    Projection p;
-    p.view.center = {0.0f, 0.0f};
-    p.view.halfHeight = 5.0f;
-    p.view.screen = {450.0f, 800.0f};
-    p.output = {450.0f, 800.0f};
-    return p;
-}
-
-Drawable sprite(SpriteShape shape, Vec2 size)
-{
-    Drawable d;
-    d.kind = Drawable::Kind::Sprite;
-    d.color = {0.2f, 0.4f, 0.6f, 1.0f};
-    d.sprite.shape = shape;
-    d.sprite.size = size;
-    return d;
-}
+using fixtures::portrait;
+using fixtures::sprite;
 
 double triArea(const Mesh& m, std::size_t i)
 {
