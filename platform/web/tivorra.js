@@ -387,7 +387,7 @@
             hook.dirtyPixels += n === 0 ? 0 : width * height;
             return;
         }
-        // One clip of all the rectangles (they do not overlap), and each item
+        // One clip of all the rectangles (their union; an overlap is simply covered twice), and each item
         // that meets one of them painted once.
         ctx.save();
         ctx.setTransform(1, 0, 0, 1, 0, 0);
