@@ -7,6 +7,7 @@
 #include "platform/web/DataPack.h"
 #include "platform/web/DrawBuffer.h"
 #include "platform/web/PointerQueue.h"
+#include "tests/platform/ShapeFixtures.h"
 
 namespace {
 
@@ -154,20 +155,10 @@ TEST(WebDrawBuffer, TextCarriesItsBytesAndFontSize)
     EXPECT_EQ(std::memcmp(out.data() + 14, d.text.text.data(), 12), 0);
 }
 
-} // namespace
-
-namespace {
-
 TEST(WebDrawBuffer, AFrameCarriesItsRectanglesAndOnlyTheItemsThatMeetThem)
 {
-    engine::Drawable d;
-    d.kind = engine::Drawable::Kind::Sprite;
-    d.color = {1, 1, 1, 1};
-    d.sprite.shape = engine::SpriteShape::Rect;
-    d.sprite.size = {0.5f, 0.5f};
-    platform::Projection p;
-    p.view = portraitView();
-    p.output = p.view.screen;
+    const engine::Drawable d = fixtures::sprite(engine::SpriteShape::Rect, {0.5f, 0.5f});
+    const platform::Projection p = fixtures::portrait();
     // Left top, right top, and both: rectangle 0 is the left half's top.
     const engine::DrawList list{{&d, {-2, 4}, {1, 1}, 0, 0}, {&d, {2, 4}, {1, 1}, 0, 0}, {&d, {0, 0}, {1, 1}, 0, 0}};
     const std::vector<platform::PixelRect> rects{{0, 0, 225, 200}, {225, 0, 450, 200}};
