@@ -8,6 +8,89 @@
 
 namespace desktop {
 
+namespace {
+
+// The format a bake is read back in to be copied onto a surface of `format`
+// by SpanImage: the same channel order with alpha in the top byte; unknown
+// for a surface it cannot draw on.
+Uint32 cpuFormatFor(Uint32 format)
+{
+    switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGB888:
+        return SDL_PIXELFORMAT_ARGB8888;
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_BGR888:
+        return SDL_PIXELFORMAT_ABGR8888;
+    default:
+        return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
+} // namespace
+
+Painter::Painter(SDL_Renderer* renderer, TextCache& text, Mode mode) : renderer_(renderer), text_(text), mode_(mode)
+{
+    if (mode_ != Mode::PerSprite) {
+        return;
+    }
+    cache_ = std::make_unique<SpriteCache>(renderer_);
+    if (renderer_ != nullptr && SDL_RenderGetWindow(renderer_) != nullptr) {
+        if (SDL_Surface* s = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_))) {
+            cpuFormat_ = cpuFormatFor(s->format->format);
+            cache_->keepOnCpu(cpuFormat_);
+        }
+    }
+}
+
+void Painter::setSoftwareTarget(SDL_Surface* surface)
+{
+    if (!cache_ || surface == nullptr || SDL_RenderGetWindow(renderer_) != nullptr) {
+        return;
+    }
+    surface_ = surface;
+    cpuFormat_ = cpuFormatFor(surface->format->format);
+    cache_->keepOnCpu(cpuFormat_);
+}
+
+SDL_Surface* Painter::cpuTarget() const
+{
+    if (surface_ != nullptr) {
+        return surface_;
+    }
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+void Painter::drawOnCpu(const SpanImage& image, int x, int y)
+{
+    SDL_Surface* s = cpuTarget();
+    if (baking_ || s == nullptr || cpuFormatFor(s->format->format) != cpuFormat_) {
+        return;
+    }
+    SDL_RenderFlush(renderer_); // what SDL has queued lies under this
+    SDL_Rect vp{};
+    SDL_RenderGetViewport(renderer_, &vp);
+    platform::PixelRect clip{vp.x, vp.y, vp.x + vp.w, vp.y + vp.h};
+    if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        clip = platform::intersect(clip, {vp.x + c.x, vp.y + c.y, vp.x + c.x + c.w, vp.y + c.y + c.h});
+    }
+    clip = platform::intersect(clip, {0, 0, s->w, s->h});
+    if (clip.empty()) {
+        return;
+    }
+    const bool lock = SDL_MUSTLOCK(s);
+    if (lock && SDL_LockSurface(s) != 0) {
+        return;
+    }
+    image.draw(static_cast<std::uint32_t*>(s->pixels), s->pitch / 4, vp.x + x, vp.y + y, clip);
+    if (lock) {
+        SDL_UnlockSurface(s);
+    }
+}
+
 void Painter::paint(const engine::DrawList& list, const Projection& base)
 {
     const Projection projection = framed(base);
@@ -610,6 +693,7 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
         }
     }
     flush();
+    cache_->finishBake(*e);
     endBake();
     copy(*e, centre);
     return true;
@@ -650,6 +734,10 @@ void Painter::copy(const SpriteCache::Entry& e, SDL_FPoint centre)
 {
     flush();
     const SDL_Rect dst = placement(e, centre);
+    if (e.texture == nullptr) {
+        drawOnCpu(e.image, dst.x, dst.y);
+        return;
+    }
     SDL_RenderCopy(renderer_, e.texture, nullptr, &dst);
 }
 
@@ -720,6 +808,7 @@ bool Painter::copyText(const engine::TextLabel& text, const TextCache::Label& la
     SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, label.texture, nullptr, nullptr);
     SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+    cache_->finishBake(*e);
     endBake();
     copy(*e, at);
     return true;

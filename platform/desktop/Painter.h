@@ -15,7 +15,10 @@
 // there as three rectangles and four small corner fans. And a sprite or an
 // upright coloured label that looks the same as in the last frame is baked
 // into a texture once and then copied (see SpriteCache), which is what keeps
-// a level within its frame budget there.
+// a level within its frame budget there. Where the software renderer draws
+// into a 32-bit surface the painter can reach (a window's, or one given to
+// it), bakes are kept in main memory and copied by the painter itself, only
+// their covered pixels (see SpanImage).
 //
 // A label's line height is its size in world units times its vertical scale.
 // Its alignment also anchors it: a left-aligned label's block starts at the
@@ -44,15 +47,14 @@ inline constexpr SDL_Color kBackground{246, 244, 239, 255};
 class Painter {
 public:
     enum class Mode { Batched, PerSprite };
-    Painter(SDL_Renderer* renderer, TextCache& text, Mode mode = Mode::Batched)
-        : renderer_(renderer), text_(text), mode_(mode)
-    {
-        if (mode_ == Mode::PerSprite) {
-            cache_ = std::make_unique<SpriteCache>(renderer_);
-        }
-    }
+    Painter(SDL_Renderer* renderer, TextCache& text, Mode mode = Mode::Batched);
     // PerSprite for the software renderer, Batched for the others.
     static Mode modeFor(SDL_Renderer* renderer);
+
+    // For a software renderer made on a surface (not a window's): the surface
+    // it draws into, so bakes are copied onto it on the CPU. Call before the
+    // first paint.
+    void setSoftwareTarget(SDL_Surface* surface);
 
     // Clears to the background (unless the first item covers it all) and
     // draws every item; does not present.
@@ -130,6 +132,10 @@ private:
     void endBake();
     static SDL_Rect placement(const SpriteCache::Entry& e, SDL_FPoint centre);
     void copy(const SpriteCache::Entry& e, SDL_FPoint centre);
+    // Draws a bake kept in main memory straight into the target surface,
+    // inside the renderer's viewport and clip, after what SDL has queued.
+    void drawOnCpu(const SpanImage& image, int x, int y);
+    SDL_Surface* cpuTarget() const;
     // True when the list starts with a baked opaque picture over all of the output.
     bool coversOutput(const engine::DrawList& list, const Projection& projection);
     // An upright label at its own size, in its colour from the cache; false
@@ -147,9 +153,11 @@ private:
     std::vector<int> soft_;
     int batches_ = 0;
     std::unique_ptr<SpriteCache> cache_;
-    bool baking_ = false;               // drawing into a bake: every pixel keeps its own alpha
-    SDL_Texture* bakeTarget_ = nullptr; // where drawing goes back to after a bake
-    SDL_Rect bakeViewport_{};           // the viewport to restore after a bake
+    bool baking_ = false;                        // drawing into a bake: every pixel keeps its own alpha
+    SDL_Texture* bakeTarget_ = nullptr;          // where drawing goes back to after a bake
+    SDL_Rect bakeViewport_{};                    // the viewport to restore after a bake
+    SDL_Surface* surface_ = nullptr;             // set for a renderer on a plain surface
+    Uint32 cpuFormat_ = SDL_PIXELFORMAT_UNKNOWN; // the target's format when bakes are copied on the CPU
 };
 
 } // namespace desktop

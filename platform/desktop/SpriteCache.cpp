@@ -1,6 +1,7 @@
 #include "platform/desktop/SpriteCache.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace desktop {
 
@@ -30,7 +31,9 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer)
 SpriteCache::~SpriteCache()
 {
     for (auto& [key, entry] : entries_) {
-        SDL_DestroyTexture(entry.texture);
+        if (entry.texture != nullptr) {
+            SDL_DestroyTexture(entry.texture);
+        }
     }
 }
 
@@ -77,14 +80,41 @@ SpriteCache::Entry* SpriteCache::create(const SpriteKey& key, int width, int hei
     }
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     Entry& entry = entries_[key];
+    pixels_ -= entry.held;
     if (entry.texture != nullptr) {
-        pixels_ -= static_cast<long long>(entry.width) * entry.height;
         SDL_DestroyTexture(entry.texture);
     }
-    entry = Entry{texture, width, height, anchor, frame_, opaque};
+    entry = Entry{};
+    entry.texture = texture;
+    entry.width = width;
+    entry.height = height;
+    entry.anchor = anchor;
+    entry.lastUsed = frame_;
+    entry.opaque = opaque;
+    entry.held = size;
     pixels_ += size;
     ++made_;
     return &entry;
+}
+
+void SpriteCache::finishBake(Entry& entry)
+{
+    if (cpuFormat_ == SDL_PIXELFORMAT_UNKNOWN || entry.texture == nullptr) {
+        return;
+    }
+    SpanImage image =
+        SpanImage::read(entry.width, entry.height, entry.opaque, [&](int y0, int rows, std::uint32_t* out) {
+            const SDL_Rect band{0, y0, entry.width, rows};
+            return SDL_RenderReadPixels(renderer_, &band, cpuFormat_, out, entry.width * 4) == 0;
+        });
+    if (image.empty()) {
+        return; // copied by SDL from its texture instead
+    }
+    entry.image = std::move(image);
+    SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+    pixels_ += entry.image.size() - entry.held;
+    entry.held = entry.image.size();
 }
 
 void SpriteCache::drop(const SpriteKey& key)
@@ -113,8 +143,10 @@ void SpriteCache::endFrame()
 
 void SpriteCache::evict(std::unordered_map<SpriteKey, Entry, SpriteKeyHash>::iterator it)
 {
-    pixels_ -= static_cast<long long>(it->second.width) * it->second.height;
-    SDL_DestroyTexture(it->second.texture);
+    pixels_ -= it->second.held;
+    if (it->second.texture != nullptr) {
+        SDL_DestroyTexture(it->second.texture);
+    }
     entries_.erase(it);
 }
 

@@ -6,7 +6,8 @@
 // last frame is drawn once into a texture and then copied wherever it
 // moves; one that changes every frame (a fade, a zoom) is never baked, so
 // it costs no texture churn. Textures unused for a while, or past the pixel
-// budget, are freed.
+// budget, are freed. Where the painter draws on the CPU itself, a finished
+// bake is read back into a SpanImage and its texture freed.
 #pragma once
 
 #include <array>
@@ -15,6 +16,8 @@
 #include <unordered_set>
 
 #include <SDL.h>
+
+#include "platform/desktop/SpanImage.h"
 
 namespace desktop {
 
@@ -32,12 +35,14 @@ struct SpriteKeyHash {
 class SpriteCache {
 public:
     struct Entry {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr; // nullptr once the bake lives in `image`
+        SpanImage image;
         int width = 0;
         int height = 0;
         SDL_FPoint anchor{}; // the sprite's centre, in texture pixels
         long long lastUsed = 0;
         bool opaque = false; // covers all of its texture
+        long long held = 0;  // pixels it counts against the budget
     };
 
     // The largest single bake, and the pixels all bakes may hold together.
@@ -64,6 +69,13 @@ public:
     // An `opaque` bake must cover all of its texture: it takes the window's
     // own pixel format and no blending, so copying it is a plain row copy.
     Entry* create(const SpriteKey& key, int width, int height, SDL_FPoint anchor, bool opaque = false);
+    // From now on a finished bake is read back in `format` (a 32-bit format
+    // with its alpha in the top byte) and kept as a SpanImage, its texture
+    // freed, for a painter that draws those on the CPU.
+    void keepOnCpu(Uint32 format) { cpuFormat_ = format; }
+    // Called while the bake's texture is still the render target, after the
+    // bake is drawn. Without keepOnCpu(), or when the read fails, the texture stays.
+    void finishBake(Entry& entry);
     // Forgets a bake that could not be drawn.
     void drop(const SpriteKey& key);
 
@@ -80,6 +92,7 @@ private:
     SDL_Renderer* renderer_;
     bool usable_ = false;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    Uint32 cpuFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::unordered_map<SpriteKey, Entry, SpriteKeyHash> entries_;
     std::unordered_set<SpriteKey, SpriteKeyHash> missedLast_;
     std::unordered_set<SpriteKey, SpriteKeyHash> missedNow_;

@@ -1,0 +1,145 @@
+#include "platform/desktop/SpanImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace desktop {
+
+namespace {
+
+// The blend is SDL's own software blend of a straight-alpha pixel, so a
+// sprite copied from here looks exactly like the same sprite drawn by SDL
+// (directly, or copied by SDL from its bake) and the picture does not depend
+// on which frames baked what: per channel (s * a >> 8) + (d * (255 - a) >>
+// 8), the alpha channel (255 * a >> 8) + (d * (255 - a) >> 8), a copy where
+// a is 255 and nothing where it is 0. The source half is worked out once,
+// when the image is made: the colour channels hold s * a >> 8 and the top
+// byte keeps a itself.
+inline std::uint32_t preblend(std::uint32_t p)
+{
+    const std::uint32_t a = p >> 24;
+    if (a == 0 || a == 255) {
+        return a == 0 ? 0 : p;
+    }
+    const std::uint32_t rb = ((p & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu;
+    const std::uint32_t g = ((p >> 8) & 0xffu) * a >> 8;
+    return (a << 24) | rb | (g << 8);
+}
+
+} // namespace
+
+void blendRow(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t src = s[i];
+        const std::uint32_t a = src >> 24;
+        if (a == 0) {
+            continue;
+        }
+        if (a == 255) {
+            d[i] = src;
+            continue;
+        }
+        const std::uint32_t keep = 255u - a;
+        const std::uint32_t dst = d[i];
+        const std::uint32_t rb = ((dst & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu;
+        const std::uint32_t g = ((dst >> 8) & 0xffu) * keep >> 8;
+        const std::uint32_t top = (a - 1u) + ((dst >> 24) * keep >> 8); // 255 * a >> 8 is a - 1
+        d[i] = (src & 0x00ffffffu) + rb + (g << 8) + (top << 24);
+    }
+}
+
+SpanImage SpanImage::read(int width, int height, bool opaque, const RowReader& readRows)
+{
+    SpanImage image;
+    if (width <= 0 || height <= 0) {
+        return image;
+    }
+    // Two passes over the rows, a band at a time, so a bake as large as the
+    // window never needs a second copy of its whole box: one to find each
+    // row's covered run, one to keep those pixels.
+    const int band = std::clamp(kBandPixels / width, 1, height);
+    std::vector<std::uint32_t> buffer(static_cast<std::size_t>(width) * static_cast<std::size_t>(band));
+    std::vector<Row> rows(static_cast<std::size_t>(height));
+    std::size_t total = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            image.pixels_.reserve(total);
+        }
+        for (int y0 = 0; y0 < height; y0 += band) {
+            const int n = std::min(band, height - y0);
+            if (!readRows(y0, n, buffer.data())) {
+                return SpanImage{};
+            }
+            for (int k = 0; k < n; ++k) {
+                const std::uint32_t* row =
+                    buffer.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(width);
+                Row& r = rows[static_cast<std::size_t>(y0 + k)];
+                if (pass == 0) {
+                    int x0 = 0;
+                    int x1 = width;
+                    if (!opaque) {
+                        while (x0 < width && (row[x0] >> 24) == 0) {
+                            ++x0;
+                        }
+                        while (x1 > x0 && (row[x1 - 1] >> 24) == 0) {
+                            --x1;
+                        }
+                    }
+                    r = Row{x0, x1, total};
+                    total += static_cast<std::size_t>(x1 - x0);
+                    continue;
+                }
+                for (int x = r.x0; x < r.x1; ++x) {
+                    image.pixels_.push_back(opaque ? row[x] : preblend(row[x]));
+                }
+            }
+        }
+    }
+    image.width_ = width;
+    image.height_ = height;
+    image.opaque_ = opaque;
+    image.rows_ = std::move(rows);
+    return image;
+}
+
+SpanImage SpanImage::fromStraight(const std::uint32_t* pixels, int width, int height, int pitch, bool opaque)
+{
+    if (pixels == nullptr || pitch < width) {
+        return SpanImage{};
+    }
+    return read(width, height, opaque, [&](int y0, int rows, std::uint32_t* out) {
+        for (int k = 0; k < rows; ++k) {
+            std::memcpy(out + static_cast<std::size_t>(k) * static_cast<std::size_t>(width),
+                        pixels + static_cast<std::size_t>(y0 + k) * static_cast<std::size_t>(pitch),
+                        static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+        }
+        return true;
+    });
+}
+
+void SpanImage::draw(std::uint32_t* target, int pitch, int x, int y, const platform::PixelRect& clip) const
+{
+    if (target == nullptr) {
+        return;
+    }
+    const int top = std::max(clip.y0, y);
+    const int bottom = std::min(clip.y1, y + height_);
+    for (int ty = top; ty < bottom; ++ty) {
+        const Row& r = rows_[static_cast<std::size_t>(ty - y)];
+        const int x0 = std::max(clip.x0, x + r.x0);
+        const int x1 = std::min(clip.x1, x + r.x1);
+        if (x0 >= x1) {
+            continue;
+        }
+        std::uint32_t* d = target + static_cast<std::ptrdiff_t>(ty) * pitch + x0;
+        const std::uint32_t* s = pixels_.data() + r.offset + static_cast<std::size_t>(x0 - x - r.x0);
+        if (opaque_) {
+            std::memcpy(d, s, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+        } else {
+            blendRow(d, s, x1 - x0);
+        }
+    }
+}
+
+} // namespace desktop
