@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "platform/common/Synth.h"
 
@@ -16,6 +16,36 @@ constexpr int kRate = 44100;
 // Small enough that a bounce sounds with the frame it happens in (about 12 ms).
 constexpr int kBufferFrames = 512;
 
+void SDLCALL fill(void* mixer, Uint8* stream, int bytes)
+{
+    // The device was opened with no changes allowed, so the buffer is always
+    // 16-bit stereo: four bytes a frame.
+    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
+}
+
+// Holds the audio thread off the mixer while the main thread changes it; a
+// no-op while the device is closed, when there is no audio thread.
+class DeviceLock {
+public:
+    explicit DeviceLock(std::uint32_t device) : device_(device)
+    {
+        if (device_ != 0) {
+            SDL_LockAudioDevice(device_);
+        }
+    }
+    ~DeviceLock()
+    {
+        if (device_ != 0) {
+            SDL_UnlockAudioDevice(device_);
+        }
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    std::uint32_t device_;
+};
+
 } // namespace
 
 SdlAudio::SdlAudio(Log log) : log_(std::move(log))
@@ -24,7 +54,7 @@ SdlAudio::SdlAudio(Log log) : log_(std::move(log))
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
     } else if (!openDevice()) {
-        why = Mix_GetError();
+        why = SDL_GetError();
     } else {
         open_ = true;
         rate_ = kRate;
@@ -37,81 +67,69 @@ SdlAudio::SdlAudio(Log log) : log_(std::move(log))
 
 SdlAudio::~SdlAudio()
 {
-    freeClips();
-    if (deviceOpen_) {
-        Mix_CloseAudio();
-    }
+    // Closing waits for the callback, so the mixer is ours alone after it.
+    closeDevice();
 }
 
 bool SdlAudio::openDevice()
 {
-    // No changes allowed: SDL converts to the device, so the synthesized
-    // samples always match the format the mixer was opened with.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+    // No changes allowed: SDL converts to the device, so the mixer always
+    // writes the format it was opened with.
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = fill;
+    want.userdata = &mixer_;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
         return false;
     }
-    deviceOpen_ = true;
-    if (open_) {
-        Mix_AllocateChannels(channels_);
-        Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
-    }
+    SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void SdlAudio::closeDevice()
+{
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
 }
 
 void SdlAudio::update(std::uint64_t nowMs)
 {
-    if (!deviceOpen_) {
+    if (device_ == 0) {
         return;
     }
-    if (Mix_Playing(-1) > 0) {
+    if (anyPlaying()) {
         quietSince_ = nowMs;
     } else if (nowMs >= quietSince_ + kCloseAfterMs) {
-        Mix_CloseAudio();
-        deviceOpen_ = false;
+        closeDevice();
     }
-}
-
-void SdlAudio::freeClips()
-{
-    if (deviceOpen_) {
-        Mix_HaltChannel(-1);
-    }
-    for (auto& [name, clip] : clips_) {
-        if (clip.chunk != nullptr) {
-            Mix_FreeChunk(clip.chunk);
-        }
-    }
-    clips_.clear();
 }
 
 void SdlAudio::loadClips(const std::vector<engine::ClipDesc>& clips)
 {
-    freeClips();
-    if (!open_ || (!deviceOpen_ && !openDevice())) {
+    voices_.clear();
+    if (!open_) {
         return;
     }
-    quietSince_ = SDL_GetTicks64();
-    int channel = 0;
+    // Synthesized into a mixer of their own, outside the lock; the audio
+    // thread waits only for the swap, and the old clips are freed after it.
+    Mixer fresh;
+    fresh.setVolume(volume_);
     for (const engine::ClipDesc& desc : clips) {
-        Clip& c = clips_[desc.name];
-        const std::vector<std::int16_t> mono = platform::synthesize(desc, rate_);
-        if (mono.empty()) {
-            continue;
-        }
-        c.samples.resize(mono.size() * 2);
-        for (std::size_t i = 0; i < mono.size(); ++i) {
-            c.samples[2 * i] = mono[i];
-            c.samples[2 * i + 1] = mono[i];
-        }
-        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.samples.data()),
-                                    static_cast<Uint32>(c.samples.size() * sizeof(std::int16_t)));
-        c.channel = c.chunk != nullptr ? channel++ : -1;
+        std::vector<std::int16_t> samples = platform::synthesize(desc, rate_);
+        voices_[desc.name] = samples.empty() ? -1 : fresh.add(std::move(samples));
     }
-    channels_ = std::max(channel, 1);
-    if (deviceOpen_) {
-        Mix_AllocateChannels(channels_);
+    {
+        const DeviceLock lock(device_);
+        std::swap(mixer_, fresh);
     }
-    setVolume(volume_);
+    quietSince_ = SDL_GetTicks64();
 }
 
 void SdlAudio::play(const std::string& clip)
@@ -119,19 +137,19 @@ void SdlAudio::play(const std::string& clip)
     if (!open_) {
         return;
     }
-    auto it = clips_.find(clip);
-    if (it == clips_.end() || it->second.chunk == nullptr) {
+    auto it = voices_.find(clip);
+    if (it == voices_.end() || it->second < 0) {
         if (log_ && !unknownReported_[clip]) {
             log_("audio: no clip \"" + clip + "\"");
         }
         unknownReported_[clip] = true;
         return;
     }
-    if (!deviceOpen_) {
+    if (device_ == 0) {
         const std::uint64_t start = SDL_GetPerformanceCounter();
         if (!openDevice()) {
             if (log_ && !reopenReported_) {
-                log_(std::string("audio: cannot open the audio device again (") + Mix_GetError() + "); running silent");
+                log_(std::string("audio: cannot open the audio device again (") + SDL_GetError() + "); running silent");
             }
             reopenReported_ = true;
             return;
@@ -140,28 +158,34 @@ void SdlAudio::play(const std::string& clip)
                         static_cast<double>(SDL_GetPerformanceFrequency());
     }
     quietSince_ = SDL_GetTicks64();
-    // Playing on the clip's own channel halts what it was playing first.
-    Mix_PlayChannel(it->second.channel, it->second.chunk, 0);
+    const DeviceLock lock(device_);
+    mixer_.play(it->second);
 }
 
 void SdlAudio::setVolume(float volume)
 {
     volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    if (deviceOpen_) {
-        Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
-    }
+    const DeviceLock lock(device_);
+    mixer_.setVolume(volume_);
 }
 
 int SdlAudio::channelOf(const std::string& clip) const
 {
-    auto it = clips_.find(clip);
-    return it == clips_.end() ? -1 : it->second.channel;
+    auto it = voices_.find(clip);
+    return it == voices_.end() ? -1 : it->second;
 }
 
 bool SdlAudio::playing(const std::string& clip) const
 {
-    const int ch = channelOf(clip);
-    return deviceOpen_ && ch >= 0 && Mix_Playing(ch) != 0;
+    const int voice = channelOf(clip);
+    const DeviceLock lock(device_);
+    return device_ != 0 && mixer_.playing(voice);
+}
+
+bool SdlAudio::anyPlaying() const
+{
+    const DeviceLock lock(device_);
+    return device_ != 0 && mixer_.anyPlaying();
 }
 
 } // namespace desktop

@@ -1,13 +1,15 @@
-// Sound through SDL2_mixer: every clip is synthesized once when the scenes'
-// sounds file is loaded, and gets a mixer channel of its own, so playing a
-// clip again restarts it instead of stacking copies. The listener volume is
-// the mixer's master volume. Without an audio device the game runs silent:
-// one "audio:" line says so and every call becomes a no-op.
+// Sound through SDL's own audio device: every clip is synthesized once when
+// the scenes' sounds file is loaded and gets a voice of its own in our Mixer,
+// so playing a clip again restarts it instead of stacking copies, and all the
+// clips can sound at once. SDL's audio callback mixes straight into the
+// device's buffer; the main thread changes the mixer only under
+// SDL_LockAudioDevice. Without an audio device the game runs silent: one
+// "audio:" line says so and every call becomes a no-op.
 //
 // SDL's audio thread wakes for every buffer even in silence, and keeps doing
 // so while a device is paused, so after kCloseAfterMs with nothing playing
-// the device is closed, and opened again (same format, volume and channels;
-// the clips stay synthesized) by the next clip that plays.
+// the device is closed, and opened again (same format; the clips and the
+// volume live in the mixer) by the next clip that plays.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +19,7 @@
 #include <vector>
 
 #include "engine/Platform.h"
-
-struct Mix_Chunk;
+#include "platform/desktop/Mixer.h"
 
 namespace desktop {
 
@@ -44,35 +45,30 @@ public:
     // There is an audio device (open, or closed while silent).
     bool active() const { return open_; }
     // The device is open now.
-    bool deviceOpen() const { return deviceOpen_; }
+    bool deviceOpen() const { return device_ != 0; }
     // How long the last reopening took, in milliseconds (-1: none yet).
     double lastReopenMs() const { return lastReopenMs_; }
     int sampleRate() const { return rate_; }
-    // The mixer channel a clip plays on, or -1.
+    // The mixer voice a clip plays on, or -1.
     int channelOf(const std::string& clip) const;
     bool playing(const std::string& clip) const;
+    bool anyPlaying() const;
     float volume() const { return volume_; }
 
 private:
-    void freeClips();
     bool openDevice();
-
-    struct Clip {
-        std::vector<std::int16_t> samples; // interleaved stereo, owned here
-        Mix_Chunk* chunk = nullptr;
-        int channel = -1;
-    };
+    void closeDevice();
 
     Log log_;
     bool open_ = false;
-    bool deviceOpen_ = false;
+    std::uint32_t device_ = 0;     // SDL_AudioDeviceID, 0 while closed
     std::uint64_t quietSince_ = 0; // when nothing was last seen playing, in SDL ticks
     double lastReopenMs_ = -1.0;
     bool reopenReported_ = false;
-    int channels_ = 1;
     int rate_ = 0;
     float volume_ = 1.0f;
-    std::map<std::string, Clip> clips_;
+    Mixer mixer_; // read by the audio thread while device_ is open
+    std::map<std::string, int> voices_;
     std::map<std::string, bool> unknownReported_;
 };
 

@@ -2,7 +2,6 @@
 #include <iostream>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include "app/GameClasses.h"
@@ -27,11 +26,9 @@ int main(int argc, char** argv)
         SDL_version sdl{};
         SDL_GetVersion(&sdl);
         const SDL_version* ttf = TTF_Linked_Version();
-        const SDL_version* mix = Mix_Linked_Version();
         std::cout << "tivorra " << TIVORRA_DESKTOP_VERSION << " (commit " << TIVORRA_COMMIT << ", SDL "
                   << int(sdl.major) << '.' << int(sdl.minor) << '.' << int(sdl.patch) << ", SDL_ttf " << int(ttf->major)
-                  << '.' << int(ttf->minor) << '.' << int(ttf->patch) << ", SDL_mixer " << int(mix->major) << '.'
-                  << int(mix->minor) << '.' << int(mix->patch) << ")\n";
+                  << '.' << int(ttf->minor) << '.' << int(ttf->patch) << ")\n";
         return 0;
     }
     engine::Registry registry;

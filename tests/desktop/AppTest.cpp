@@ -8,7 +8,6 @@
 #include <string>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "TestScenes.h"
@@ -417,9 +416,14 @@ TEST(DesktopApp, ClipsGetAChannelEachAndPlayingAgainRestarts)
     run.app->runtime().setVolume(0.25f);
     EXPECT_FLOAT_EQ(audio.volume(), 0.25f);
 
-    // Silent for long enough, the device closes (its thread would wake for
-    // every buffer); the next clip opens it again with volume and channels kept.
-    Mix_HaltChannel(-1);
+    // The audio thread plays the clips out (the dummy driver keeps real
+    // time); silent for long enough, the device closes (its thread would wake
+    // for every buffer); the next clip opens it again with volume and voices kept.
+    const std::uint64_t deadline = SDL_GetTicks64() + 5000;
+    while (audio.anyPlaying() && SDL_GetTicks64() < deadline) {
+        SDL_Delay(5);
+    }
+    ASSERT_FALSE(audio.anyPlaying());
     const std::uint64_t now = SDL_GetTicks64();
     audio.update(now);
     EXPECT_TRUE(audio.deviceOpen());
@@ -431,8 +435,8 @@ TEST(DesktopApp, ClipsGetAChannelEachAndPlayingAgainRestarts)
     EXPECT_TRUE(audio.deviceOpen());
     EXPECT_TRUE(audio.playing("buzz"));
     EXPECT_EQ(audio.channelOf("buzz"), buzz);
-    EXPECT_EQ(Mix_AllocateChannels(-1), 2);
-    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(audio.channelOf("blip"), blip);
+    EXPECT_FLOAT_EQ(audio.volume(), 0.25f);
     EXPECT_GE(audio.lastReopenMs(), 0.0);
     // While something plays, the device stays open.
     audio.update(SDL_GetTicks64() + 10 * desktop::SdlAudio::kCloseAfterMs);
