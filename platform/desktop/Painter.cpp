@@ -62,33 +62,66 @@ SDL_Surface* Painter::cpuTarget() const
     return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
 }
 
-void Painter::drawOnCpu(const SpanImage& image, int x, int y)
+std::optional<Painter::CpuTarget> Painter::beginCpu()
 {
     SDL_Surface* s = cpuTarget();
     if (baking_ || s == nullptr || cpuFormatFor(s->format->format) != cpuFormat_) {
-        return;
+        return std::nullopt;
     }
-    SDL_RenderFlush(renderer_); // what SDL has queued lies under this
+    SDL_RenderFlush(renderer_); // what SDL has queued lies under what comes now
+    CpuTarget t;
+    t.surface = s;
     SDL_Rect vp{};
     SDL_RenderGetViewport(renderer_, &vp);
-    platform::PixelRect clip{vp.x, vp.y, vp.x + vp.w, vp.y + vp.h};
+    t.x = vp.x;
+    t.y = vp.y;
+    t.clip = {vp.x, vp.y, vp.x + vp.w, vp.y + vp.h};
     if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
         SDL_Rect c{};
         SDL_RenderGetClipRect(renderer_, &c);
-        clip = platform::intersect(clip, {vp.x + c.x, vp.y + c.y, vp.x + c.x + c.w, vp.y + c.y + c.h});
+        t.clip = platform::intersect(t.clip, {vp.x + c.x, vp.y + c.y, vp.x + c.x + c.w, vp.y + c.y + c.h});
     }
-    clip = platform::intersect(clip, {0, 0, s->w, s->h});
-    if (clip.empty()) {
-        return;
+    t.clip = platform::intersect(t.clip, {0, 0, s->w, s->h});
+    if (t.clip.empty() || (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)) {
+        return std::nullopt;
     }
-    const bool lock = SDL_MUSTLOCK(s);
-    if (lock && SDL_LockSurface(s) != 0) {
-        return;
+    t.pixels = static_cast<std::uint32_t*>(s->pixels);
+    t.pitch = s->pitch / 4;
+    return t;
+}
+
+void Painter::endCpu(const CpuTarget& t)
+{
+    if (SDL_MUSTLOCK(t.surface)) {
+        SDL_UnlockSurface(t.surface);
     }
-    image.draw(static_cast<std::uint32_t*>(s->pixels), s->pitch / 4, vp.x + x, vp.y + y, clip);
-    if (lock) {
-        SDL_UnlockSurface(s);
+}
+
+void Painter::drawOnCpu(const SpanImage& image, int x, int y)
+{
+    if (const std::optional<CpuTarget> t = beginCpu()) {
+        image.draw(t->pixels, t->pitch, t->x + x, t->y + y, t->clip);
+        endCpu(*t);
     }
+}
+
+bool Painter::fillOnCpu(const SDL_Rect& r, SDL_Color c)
+{
+    if (cpuFormat_ == SDL_PIXELFORMAT_UNKNOWN || baking_) {
+        return false;
+    }
+    const std::optional<CpuTarget> t = beginCpu();
+    if (!t) {
+        return false;
+    }
+    const platform::PixelRect box =
+        platform::intersect(t->clip, {t->x + r.x, t->y + r.y, t->x + r.x + r.w, t->y + r.y + r.h});
+    const bool argb = cpuFormat_ == SDL_PIXELFORMAT_ARGB8888;
+    const std::uint32_t near = argb ? c.r : c.b;
+    const std::uint32_t far = argb ? c.b : c.r;
+    blendFill(t->pixels, t->pitch, box, (std::uint32_t{c.a} << 24) | (near << 16) | (std::uint32_t{c.g} << 8) | far);
+    endCpu(*t);
+    return true;
 }
 
 void Painter::paint(const engine::DrawList& list, const Projection& base)
@@ -354,6 +387,12 @@ void Painter::flush()
 void Painter::fill(const SDL_Rect& r, SDL_Color c)
 {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) {
+        return;
+    }
+    // SDL blends a fill through a division per channel and pixel; the same
+    // sums done here two channels at a time cost a fraction of that, and a
+    // fading curtain over the whole window is such a fill every frame.
+    if (c.a != 255 && fillOnCpu(r, c)) {
         return;
     }
     // Opaque fills replace the pixels outright: the software renderer's fastest path.

@@ -132,9 +132,24 @@ private:
     void endBake();
     static SDL_Rect placement(const SpriteCache::Entry& e, SDL_FPoint centre);
     void copy(const SpriteCache::Entry& e, SDL_FPoint centre);
-    // Draws a bake kept in main memory straight into the target surface,
-    // inside the renderer's viewport and clip, after what SDL has queued.
+    // The target surface's pixels for drawing on the CPU, after what SDL
+    // has queued: where the renderer's viewport starts on it, and the clip
+    // (viewport, clip rectangle and surface) in its pixels.
+    struct CpuTarget {
+        SDL_Surface* surface = nullptr;
+        std::uint32_t* pixels = nullptr;
+        int pitch = 0;
+        int x = 0;
+        int y = 0;
+        platform::PixelRect clip;
+    };
+    std::optional<CpuTarget> beginCpu();
+    void endCpu(const CpuTarget& target);
+    // Draws a bake kept in main memory straight into the target surface.
     void drawOnCpu(const SpanImage& image, int x, int y);
+    // A see-through fill on the CPU, blended as SDL would; false when it
+    // must go through SDL (while baking, or on a surface it cannot reach).
+    bool fillOnCpu(const SDL_Rect& r, SDL_Color c);
     SDL_Surface* cpuTarget() const;
     // True when the list starts with a baked opaque picture over all of the output.
     bool coversOutput(const engine::DrawList& list, const Projection& projection);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace desktop {
 
 namespace {
@@ -26,11 +30,82 @@ inline std::uint32_t preblend(std::uint32_t p)
     return (a << 24) | rb | (g << 8);
 }
 
+// x * k / 255 rounded down, for two 8-bit channels at once in the low
+// bytes of each 16-bit half: exact for every product of two bytes.
+inline std::uint32_t mulPair(std::uint32_t pair, std::uint32_t k)
+{
+    const std::uint32_t t = pair * k;
+    return ((t + 0x00010001u + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
 } // namespace
+
+void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t argb)
+{
+    const std::uint32_t a = argb >> 24;
+    const std::uint32_t keep = 255u - a;
+    // The colour's own share, worked out once; the alpha channel adds a itself.
+    const std::uint32_t rb = mulPair(argb & 0x00ff00ffu, a);
+    const std::uint32_t ga = mulPair((argb >> 8) & 0x000000ffu, a) | (a << 16);
+#if defined(__SSE2__)
+    // Four pixels at a time, a channel to each 16-bit lane.
+    const auto lane = [](std::uint32_t pair, int at) { return static_cast<short>((pair >> at) & 0xffu); };
+    const __m128i add = _mm_setr_epi16(lane(rb, 0), lane(ga, 0), lane(rb, 16), lane(ga, 16), lane(rb, 0), lane(ga, 0),
+                                       lane(rb, 16), lane(ga, 16));
+    const __m128i k = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    const auto div255 = [one](__m128i t) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+#endif
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        std::uint32_t* d = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        int x = rect.x0;
+#if defined(__SSE2__)
+        for (; x + 4 <= rect.x1; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            const __m128i lo = _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), k)), add);
+            const __m128i hi = _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), k)), add);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < rect.x1; ++x) {
+            const std::uint32_t dst = d[x];
+            d[x] = (mulPair(dst & 0x00ff00ffu, keep) + rb) | ((mulPair((dst >> 8) & 0x00ff00ffu, keep) + ga) << 8);
+        }
+    }
+}
 
 void blendRow(std::uint32_t* d, const std::uint32_t* s, int n)
 {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: each pixel's share left uncovered goes to its
+    // four 16-bit lanes; a pixel with nothing of its own keeps what is there.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i alphaOne = _mm_set1_epi32(0x01000000);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i a = _mm_srli_epi32(src, 24);
+        const __m128i keep = _mm_sub_epi32(full, a);
+        const __m128i keep2 = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+        const __m128i lo =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(keep2, keep2)), 8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(keep2, keep2)), 8);
+        const __m128i none = _mm_cmpeq_epi32(a, zero);
+        const __m128i whole = _mm_cmpeq_epi32(a, full);
+        // 255 * a >> 8 is a - 1 on the alpha channel of a partly covered pixel.
+        const __m128i less = _mm_andnot_si128(_mm_or_si128(none, whole), alphaOne);
+        const __m128i out = _mm_sub_epi32(_mm_add_epi8(src, _mm_packus_epi16(lo, hi)), less);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(none, dst), _mm_andnot_si128(none, out)));
+    }
+#endif
+    for (; i < n; ++i) {
         const std::uint32_t src = s[i];
         const std::uint32_t a = src >> 24;
         if (a == 0) {

@@ -51,6 +51,12 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
+// Blends colour `argb` (straight alpha in the top byte, the target's
+// channel order) over `rect` of `target` as SDL's software renderer blends a
+// filled rectangle: per channel c * a / 255 + d * (255 - a) / 255, each
+// rounded down. `rect` must lie inside the target.
+void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t argb);
+
 // Blends n pixels `s` of an image (their source half worked out already)
 // over `d`.
 void blendRow(std::uint32_t* d, const std::uint32_t* s, int n);
