@@ -11,20 +11,14 @@ namespace desktop {
 namespace {
 
 // The format a bake is read back in to be copied onto a surface of `format`
-// by SpanImage: the same channel order with alpha in the top byte; unknown
-// for a surface it cannot draw on.
+// by SpanImage; unknown for a surface it does not draw on. Only the formats
+// of windows' own surfaces, where SDL's blends are the ones SpanImage does
+// exactly: elsewhere SDL blends a little differently, and a sprite would
+// look different baked and not.
 Uint32 cpuFormatFor(Uint32 format)
 {
-    switch (format) {
-    case SDL_PIXELFORMAT_ARGB8888:
-    case SDL_PIXELFORMAT_RGB888:
-        return SDL_PIXELFORMAT_ARGB8888;
-    case SDL_PIXELFORMAT_ABGR8888:
-    case SDL_PIXELFORMAT_BGR888:
-        return SDL_PIXELFORMAT_ABGR8888;
-    default:
-        return SDL_PIXELFORMAT_UNKNOWN;
-    }
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_ARGB8888}
+                                                                                  : Uint32{SDL_PIXELFORMAT_UNKNOWN};
 }
 
 } // namespace
@@ -60,6 +54,13 @@ SDL_Surface* Painter::cpuTarget() const
     }
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
     return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool Painter::filledOnCpu(const engine::Drawable& d) const
+{
+    // A row fill costs less than copying a bake, and keeps no texture.
+    return cpuFormat_ != SDL_PIXELFORMAT_UNKNOWN &&
+           (d.sprite.shape == engine::SpriteShape::Rect || d.sprite.shape == engine::SpriteShape::Gradient);
 }
 
 std::optional<Painter::CpuTarget> Painter::beginCpu()
@@ -116,12 +117,29 @@ bool Painter::fillOnCpu(const SDL_Rect& r, SDL_Color c)
     }
     const platform::PixelRect box =
         platform::intersect(t->clip, {t->x + r.x, t->y + r.y, t->x + r.x + r.w, t->y + r.y + r.h});
+    fillRows(*t, box, c);
+    endCpu(*t);
+    return true;
+}
+
+void Painter::fillRows(const CpuTarget& t, const platform::PixelRect& box, SDL_Color c) const
+{
+    if (box.empty() || c.a == 0) {
+        return;
+    }
+    if (c.a == 255) {
+        // Plain stores: SDL fills past the cache, and what is drawn next reads these pixels back.
+        const std::uint32_t pixel = SDL_MapRGBA(t.surface->format, c.r, c.g, c.b, c.a);
+        for (int y = box.y0; y < box.y1; ++y) {
+            std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch;
+            std::fill(row + box.x0, row + box.x1, pixel);
+        }
+        return;
+    }
     const bool argb = cpuFormat_ == SDL_PIXELFORMAT_ARGB8888;
     const std::uint32_t near = argb ? c.r : c.b;
     const std::uint32_t far = argb ? c.b : c.r;
-    blendFill(t->pixels, t->pitch, box, (std::uint32_t{c.a} << 24) | (near << 16) | (std::uint32_t{c.g} << 8) | far);
-    endCpu(*t);
-    return true;
+    blendFill(t.pixels, t.pitch, box, (std::uint32_t{c.a} << 24) | (near << 16) | (std::uint32_t{c.g} << 8) | far);
 }
 
 void Painter::paint(const engine::DrawList& list, const Projection& base)
@@ -232,8 +250,8 @@ void Painter::settledness(const engine::DrawItem& item, const Projection& projec
         key = textKey(item.drawable->text, *t->label, col);
     } else {
         const std::optional<Upright> u = upright(item, projection);
-        if (!spriteKey(item, projection, u ? &*u : nullptr, key)) {
-            return;
+        if ((u && filledOnCpu(*item.drawable)) || !spriteKey(item, projection, u ? &*u : nullptr, key)) {
+            return; // never baked
         }
         const SDL_FPoint centre = toSdl(projection.toPixels(item.position));
         if (!(std::fabs(centre.x) < 1e6f) || !(std::fabs(centre.y) < 1e6f)) {
@@ -390,9 +408,9 @@ void Painter::fill(const SDL_Rect& r, SDL_Color c)
         return;
     }
     // SDL blends a fill through a division per channel and pixel; the same
-    // sums done here two channels at a time cost a fraction of that, and a
+    // sums done here four pixels at a time cost a fraction of that, and a
     // fading curtain over the whole window is such a fill every frame.
-    if (c.a != 255 && fillOnCpu(r, c)) {
+    if (fillOnCpu(r, c)) {
         return;
     }
     // Opaque fills replace the pixels outright: the software renderer's fastest path.
@@ -488,17 +506,31 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
     const engine::Color& ct = d.color;
     const engine::Color& cb = d.sprite.bottom;
     const float span = u.b.y - u.a.y; // negative when the picture is upside down
+    const auto rowColor = [&](int row) {
+        float t = span != 0.0f ? (static_cast<float>(row) + 0.5f - u.a.y) / span : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        return toSdl(
+            {ct.r + (cb.r - ct.r) * t, ct.g + (cb.g - ct.g) * t, ct.b + (cb.b - ct.b) * t, ct.a + (cb.a - ct.a) * t});
+    };
     flush();
+    if (cpuFormat_ != SDL_PIXELFORMAT_UNKNOWN && !baking_) {
+        if (const std::optional<CpuTarget> t = beginCpu()) {
+            // Only the rows inside the clip, each filled in its own colour.
+            const int top = std::max(u.top, t->clip.y0 - t->y);
+            const int bottom = std::min(u.bottom, t->clip.y1 - t->y);
+            const int x0 = std::max(u.left + t->x, t->clip.x0);
+            const int x1 = std::min(u.right + t->x, t->clip.x1);
+            for (int row = top; row < bottom && x0 < x1; ++row) {
+                fillRows(*t, {x0, t->y + row, x1, t->y + row + 1}, rowColor(row));
+            }
+            endCpu(*t);
+            return;
+        }
+    }
     int bandTop = u.top;
     SDL_Color bandColor{};
     for (int row = u.top; row <= u.bottom; ++row) {
-        SDL_Color rc{};
-        if (row < u.bottom) {
-            float t = span != 0.0f ? (static_cast<float>(row) + 0.5f - u.a.y) / span : 0.0f;
-            t = std::clamp(t, 0.0f, 1.0f);
-            rc = toSdl({ct.r + (cb.r - ct.r) * t, ct.g + (cb.g - ct.g) * t, ct.b + (cb.b - ct.b) * t,
-                        ct.a + (cb.a - ct.a) * t});
-        }
+        const SDL_Color rc = row < u.bottom ? rowColor(row) : SDL_Color{};
         const bool same = row > u.top && row < u.bottom && rc.r == bandColor.r && rc.g == bandColor.g &&
                           rc.b == bandColor.b && rc.a == bandColor.a;
         if (row > u.top && !same) {
@@ -666,6 +698,9 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
     if (!(std::fabs(centre.x) < far) || !(std::fabs(centre.y) < far)) {
         return false;
     }
+    if (u && filledOnCpu(*item.drawable)) {
+        return false;
+    }
     if (const SpriteCache::Entry* e = cache_->find(key)) {
         copy(*e, centre);
         return true;
@@ -789,6 +824,14 @@ bool Painter::coversOutput(const engine::DrawList& list, const Projection& proje
     }
     const engine::DrawItem& item = list.front();
     const std::optional<Upright> u = upright(item, projection);
+    if (u && filledOnCpu(*item.drawable)) {
+        const engine::Drawable& d = *item.drawable;
+        const bool opaque =
+            toSdl(d.color).a == 255 && (d.sprite.shape == engine::SpriteShape::Rect || toSdl(d.sprite.bottom).a == 255);
+        return opaque && !u->clamped && u->left <= 0 && u->top <= 0 &&
+               static_cast<float>(u->right) >= projection.output.x &&
+               static_cast<float>(u->bottom) >= projection.output.y;
+    }
     SpriteKey key;
     if (!u || !spriteKey(item, projection, &*u, key)) {
         return false;

@@ -150,6 +150,10 @@ private:
     // A see-through fill on the CPU, blended as SDL would; false when it
     // must go through SDL (while baking, or on a surface it cannot reach).
     bool fillOnCpu(const SDL_Rect& r, SDL_Color c);
+    // Fills `box` (target pixels, inside it) with `c`, as SDL would.
+    void fillRows(const CpuTarget& t, const platform::PixelRect& box, SDL_Color c) const;
+    // Upright rectangles and gradients are filled on the CPU, never baked.
+    bool filledOnCpu(const engine::Drawable& d) const;
     SDL_Surface* cpuTarget() const;
     // True when the list starts with a baked opaque picture over all of the output.
     bool coversOutput(const engine::DrawList& list, const Projection& projection);

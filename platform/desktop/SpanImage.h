@@ -1,7 +1,10 @@
-// A baked sprite kept in main memory and drawn on the CPU: 32-bit pixels in the target surface's own channel order,
-// stored only from the first to the last covered pixel of each row. SDL's software blitter reads every pixel of a
-// texture's box, so a slanted streak, whose box is mostly empty, cost many times its own pixels to copy; here it costs
-// only those, to keep and to draw. An opaque image (a backdrop) is drawn as plain row copies.
+// A baked sprite kept in main memory and drawn on the CPU: 32-bit pixels
+// (ARGB8888, the order of a window's own surface), stored only from the first
+// to the last covered pixel of each row. SDL's software blitter reads every
+// pixel of a texture's box, so a slanted streak, whose box is mostly empty,
+// cost many times its own pixels to copy; here it costs only those, to keep
+// and to draw. An opaque image is drawn as plain row copies. The blends are
+// SDL's own, to the bit, so a sprite looks the same baked or not.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +22,7 @@ public:
     // says whether it could.
     using RowReader = std::function<bool(int y0, int rows, std::uint32_t* out)>;
     // From straight-alpha pixels with the alpha in each word's top byte
-    // (ARGB8888 or ABGR8888), read a band of rows at a time. An `opaque`
+    // (ARGB8888), read a band of rows at a time. An `opaque`
     // image keeps every pixel as it is and is copied without blending. An
     // empty image when a read fails.
     static SpanImage read(int width, int height, bool opaque, const RowReader& readRows);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(TTF_Init(), 0);
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(surface_, nullptr);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ASSERT_NE(renderer_, nullptr);
@@ -277,23 +277,32 @@ TEST_F(BakedCanvas, SteadySpritesAreBakedOnceAndCopiedAsTheyWereDrawn)
         DrawItem{&lock, {2.3f, -4.6f}, {1, 1.2f}, 30, 0}, DrawItem{&shade, {0.0f, -7.4f}, {1, 1}, 0, 0},
         DrawItem{&caption, {0.1f, 5.0f}, {1, 1}, 0, 0},
     };
-    for (bool upsideDown : {false, true}) {
-        projection_.upsideDown = upsideDown;
-        Painter p(renderer_, *text_, Painter::Mode::PerSprite);
-        ASSERT_NE(p.cache(), nullptr);
-        p.paint(list, projection_);
-        const std::vector<Rgba> direct = grab();
-        EXPECT_EQ(p.cache()->texturesMade(), 0) << "nothing is baked on first sight";
-        p.paint(list, projection_);
-        const long long made = p.cache()->texturesMade();
-        // All but the clamped panel; upside down, the label too (SDL flips it as it copies).
-        EXPECT_EQ(made, upsideDown ? 7 : 8) << upsideDown;
-        for (int i = 0; i < 3; ++i) {
+    // Copied by SDL, and copied by the painter itself onto the surface
+    // (which fills the gradient rather than baking it).
+    for (bool onCpu : {false, true}) {
+        for (bool upsideDown : {false, true}) {
+            projection_.upsideDown = upsideDown;
+            Painter p(renderer_, *text_, Painter::Mode::PerSprite);
+            if (onCpu) {
+                p.setSoftwareTarget(surface_);
+            }
+            ASSERT_NE(p.cache(), nullptr);
             p.paint(list, projection_);
+            const std::vector<Rgba> direct = grab();
+            EXPECT_EQ(p.cache()->texturesMade(), 0) << "nothing is baked on first sight";
+            p.paint(list, projection_);
+            const long long made = p.cache()->texturesMade();
+            // All but the clamped panel; upside down, the label too (SDL flips it as it copies).
+            EXPECT_EQ(made, (upsideDown ? 7 : 8) - (onCpu ? 1 : 0)) << upsideDown;
+            for (int i = 0; i < 3; ++i) {
+                p.paint(list, projection_);
+            }
+            EXPECT_EQ(p.cache()->texturesMade(), made);
+            // SDL fills a see-through panel and copies its bake with sums
+            // that round apart by up to 3.
+            const auto [most, where] = worst(direct, grab());
+            EXPECT_LE(most, 3) << "on the CPU " << onCpu << ", upside down " << upsideDown << " at " << where;
         }
-        EXPECT_EQ(p.cache()->texturesMade(), made);
-        const auto [most, where] = worst(direct, grab());
-        EXPECT_LE(most, 2) << "upside down " << upsideDown << " at " << where;
     }
 }
 
