@@ -828,8 +828,7 @@ bool Painter::coversOutput(const engine::DrawList& list, const Projection& proje
         const engine::Drawable& d = *item.drawable;
         const bool opaque =
             toSdl(d.color).a == 255 && (d.sprite.shape == engine::SpriteShape::Rect || toSdl(d.sprite.bottom).a == 255);
-        return opaque && !u->clamped && u->left <= 0 && u->top <= 0 &&
-               static_cast<float>(u->right) >= projection.output.x &&
+        return opaque && u->left <= 0 && u->top <= 0 && static_cast<float>(u->right) >= projection.output.x &&
                static_cast<float>(u->bottom) >= projection.output.y;
     }
     SpriteKey key;
