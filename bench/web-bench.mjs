@@ -2,21 +2,24 @@
 // against their targets; asserts nothing. node bench/web-bench.mjs SITE_DIR
 // (make bench-web). Frames are real animation frames here, not a fake clock.
 //
-// Figures: the busiest level's tick alone, main-thread time per frame (tick
-// and paint, drawn with WebGL on the GPU process's SwiftShader) in that level
-// with a still view and with a finger dragging it, the same at 4x CPU
-// throttling and at one device pixel per CSS pixel, the Canvas 2D fallback's
-// (?canvas2d) with Chromium's software raster and with the canvas rastered on
-// the GPU, the first frame from navigation with a warm cache, wasm memory,
-// frames while hidden, and the site's weight raw and brotli-compressed. DPR=1
-// measures at one device pixel per CSS pixel instead of the phone's 2.625.
+// Chromium runs with its GPU process on SwiftShader (software GL, composited
+// there as a phone's GPU would), and the page is made to use WebGL on it
+// (?webgl; on a software GL it would pick Canvas 2D). Figures: the busiest
+// level's tick alone, main-thread time per frame (tick and paint) in that
+// level with a still view and with a finger dragging it, the same at 4x CPU
+// throttling and at one device pixel per CSS pixel; the Canvas 2D fallback's
+// (?canvas2d) with the canvas rastered on the GPU and with Chromium's software
+// raster (--disable-gpu), and WebGL's with that software compositing; the
+// first frame from navigation with a warm cache, wasm memory, frames while
+// hidden, and the site's weight raw and brotli-compressed. DPR=1 measures at
+// one device pixel per CSS pixel instead of the phone's 2.625.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from '@playwright/test';
 import { launchOptions, phone } from '../tests/web/browser.mjs';
 
-// Chromium with its GPU process rastering through SwiftShader (software GL),
-// so canvas raster leaves the main thread as on a phone's GPU.
+// Chromium with its GPU process drawing through SwiftShader (software GL), so
+// WebGL, compositing and canvas raster leave the main thread as on a phone.
 const gpuLaunchOptions = () => {
   const o = launchOptions();
   return {
@@ -104,7 +107,7 @@ function wasmMemory(bytes) {
 }
 
 const { server, url } = await serve(site);
-const browser = await chromium.launch(launchOptions());
+const browser = await chromium.launch(gpuLaunchOptions());
 const rows = [];
 const row = (what, figure, target, ok) => rows.push({ what, figure, target, ok });
 try {
@@ -112,7 +115,7 @@ try {
   const warm = await context.newPage();
 
   // Warm the cache: one visit installs the service worker and fills its cache.
-  await warm.goto('./');
+  await warm.goto('./?webgl');
   await warm.evaluate(() => window.tivorra.ready);
   await warm.evaluate(() => navigator.serviceWorker?.ready);
   await warm.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
@@ -128,7 +131,7 @@ try {
   // The busiest level, reached as a player would, through Play, from a store
   // that has it as the current level (written before the page's script runs).
   await context.close();
-  const openLevel = async (b, dev, path = './') => {
+  const openLevel = async (b, dev, path = './?webgl') => {
     const busy = await b.newContext({ ...dev, baseURL: url, serviceWorkers: 'block' });
     await busy.addInitScript(pageControls);
     await busy.addInitScript(recordTexts);
@@ -253,14 +256,15 @@ try {
     `${(memBytes / 2 ** 20).toFixed(1)} MB`, '<= 16 MB', memBytes <= 16 * 2 ** 20 && (mem?.max ?? Infinity) <= 256);
   await level.busy.close();
 
-  // The Canvas 2D fallback, with Chromium's software raster on the main
-  // thread and with the canvas rastered on the GPU (SwiftShader, in the GPU
-  // process, as a phone's GPU canvas is off the main thread); and WebGL at one
-  // device pixel per CSS pixel.
+  // WebGL at one device pixel per CSS pixel; the Canvas 2D fallback with the
+  // canvas rastered on the GPU and with Chromium's software raster on the
+  // main thread; and WebGL with software compositing, which reads every frame
+  // back (why the page takes Canvas 2D on a software GL).
   const others = [
-    { name: 'Canvas 2D fallback', launch: null, dev: device, path: './?canvas2d' },
-    { name: 'Canvas 2D fallback, GPU raster', launch: gpuLaunchOptions(), dev: device, path: './?canvas2d' },
-    { name: 'WebGL, DPR 1', launch: null, dev: { ...device, deviceScaleFactor: 1 }, path: './' },
+    { name: 'WebGL, DPR 1', launch: null, dev: { ...device, deviceScaleFactor: 1 }, path: './?webgl' },
+    { name: 'Canvas 2D fallback, GPU raster', launch: null, dev: device, path: './?canvas2d' },
+    { name: 'Canvas 2D fallback, software raster', launch: launchOptions(), dev: device, path: './?canvas2d' },
+    { name: 'WebGL, software compositing', launch: launchOptions(), dev: device, path: './?webgl' },
   ];
   for (const o of others) {
     const b = o.launch ? await chromium.launch(o.launch) : browser;

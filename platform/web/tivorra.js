@@ -418,11 +418,10 @@
         direct.font = ''; // the restore took the font back
     }
 
-    // ---- WebGL: the frame as one triangle list (MeshFrame.h) in one draw
-    // call. Each label is drawn once with Canvas 2D into an atlas texture,
-    // then as a textured quad in the list's order.
+    // ---- WebGL: the frame as one triangle list (MeshFrame.h), one draw call;
+    // labels drawn once with Canvas 2D into an atlas, then as textured quads.
     const ATLAS = 2048;
-    const WHITE = 4; // the atlas's top-left 4x4 texels are white, under the shapes
+    const WHITE = 4; // the atlas's top-left 4x4 texels: white, under the shapes
     let gl = null;
     let hadGl = false;
     let listening = false;
@@ -434,6 +433,12 @@
         } catch (e) {}
         if (!g) return null;
         hadGl = true;
+        // WebGL drawn in software (SwiftShader where there is no GPU) and
+        // read back for a software compositor costs ten times Canvas 2D's
+        // frame; ?webgl takes it anyway (the tests, the bench).
+        const info = g.getExtension('WEBGL_debug_renderer_info');
+        const name = g.getParameter(g.RENDERER) + (info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
+        if (/SwiftShader|llvmpipe|software/i.test(name) && !/[?&]webgl\b/.test(location.search)) return null;
         const prog = g.createProgram();
         // Straight colours, interpolated as the desktop's are, premultiplied
         // per pixel; the atlas holds premultiplied labels.

@@ -31,7 +31,6 @@ test('touch: a tap on Play enters level 1, drags win it, and the win is kept ove
 });
 
 test('Back (history or Escape) pauses a level, and at the main menu it leaves the page', async ({ page }) => {
-  test.setTimeout(120_000); // some 700 frames, each drawn by SwiftShader on the CPU here
   await page.goto('about:blank');
   await toLevel1(page);
   await frames(page, 90);

@@ -38,7 +38,7 @@ test('WebGL paints the picture Canvas 2D paints, on the main menu and in level 1
   const pages = [page, other];
   const [webgl, canvas2d] = pages;
   // Clocks that move only when stepped, so both pages run the same frames.
-  for (const [p, path] of [[webgl, './'], [canvas2d, './?canvas2d']]) {
+  for (const [p, path] of [[webgl, './?webgl'], [canvas2d, './?canvas2d']]) {
     await p.addInitScript(fixedSeed);
     await p.clock.install({ time: 0 });
     await p.clock.pauseAt(1000);
@@ -86,13 +86,16 @@ const refused = () => {
     return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
   };
 };
-for (const [what, init, lose] of [
-  ['refused', refused, false],
-  ['lost', null, true],
+// WebGL refused, drawn in software (here: SwiftShader, with no ?webgl), or
+// lost once the page runs.
+for (const [what, init, path, lose] of [
+  ['refused', refused, './?webgl', false],
+  ['in software', null, './', false],
+  ['lost', null, './?webgl', true],
 ]) {
   test(`with WebGL ${what}, Canvas 2D paints and the game takes touches`, async ({ page, problems }) => {
     if (init) await page.addInitScript(init);
-    await open(page);
+    await open(page, path);
     if (lose) {
       expect(await page.evaluate(() => !!window.tivorra.labels())).toBe(true);
       await page.evaluate(() => {
