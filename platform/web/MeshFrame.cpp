@@ -19,7 +19,7 @@ void put(std::vector<float>& out, const MeshVertex& v)
 
 } // namespace
 
-void MeshFrame::encode(const engine::DrawList& list, const platform::Projection& projection, std::vector<float>& out)
+bool MeshFrame::encode(const engine::DrawList& list, const platform::Projection& projection)
 {
     vertices_.clear();
     texts_.clear();
@@ -52,11 +52,16 @@ void MeshFrame::encode(const engine::DrawList& list, const platform::Projection&
             put(vertices_, MeshVertex{v.position.x, v.position.y, v.color, 0, 0});
         }
     }
-    out.clear();
-    out.push_back(static_cast<float>(vertices_.size() / 4));
-    out.push_back(static_cast<float>(texts_.size()));
-    out.insert(out.end(), texts_.data(), texts_.data() + texts_.size());
-    out.insert(out.end(), vertices_.data(), vertices_.data() + vertices_.size());
+    next_.clear();
+    next_.push_back(static_cast<float>(vertices_.size() / 4));
+    next_.push_back(static_cast<float>(texts_.size()));
+    next_.insert(next_.end(), texts_.data(), texts_.data() + texts_.size());
+    next_.insert(next_.end(), vertices_.data(), vertices_.data() + vertices_.size());
+    // Compared as bytes: colours and atlas places read as floats may be NaNs.
+    const bool same =
+        next_.size() == last_.size() && std::memcmp(next_.data(), last_.data(), next_.size() * sizeof(float)) == 0;
+    last_.swap(next_);
+    return !same;
 }
 
 } // namespace web

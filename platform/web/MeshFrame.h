@@ -30,13 +30,18 @@ static_assert(sizeof(MeshVertex) == 16, "the page reads vertices as 16 bytes");
 
 class MeshFrame {
 public:
-    // Replaces `out` with the frame of `list` on the projection's output.
-    void encode(const engine::DrawList& list, const platform::Projection& projection, std::vector<float>& out);
+    // Encodes the frame of `list` on the projection's output; false when it
+    // is the one the last call encoded (the page then draws nothing).
+    bool encode(const engine::DrawList& list, const platform::Projection& projection);
+    // The last frame encoded.
+    const std::vector<float>& frame() const { return last_; }
 
 private:
     platform::Mesh shape_;        // one item's triangles, reused
     std::vector<float> vertices_; // the frame's, 4 floats each, reused
     std::vector<float> texts_;
+    std::vector<float> next_;
+    std::vector<float> last_;
 };
 
 } // namespace web

@@ -67,8 +67,10 @@ constexpr int kMesh = 2;  // as triangles (MeshFrame.h), for WebGL
 
 // Encodes the frame that brings the canvas from what it shows to the draw
 // list; the whole canvas when `whole` or the view changed. As a mesh, any
-// change gives the whole picture (WebGL draws every frame in full). Returns
-// its length in floats, or -1 when the canvas already shows the list.
+// change gives the whole picture (WebGL draws every frame in full), found by
+// comparing the mesh with the last one, which costs less than the dirty
+// region's comparison. Returns its length in floats, or -1 when the canvas
+// already shows the list.
 int encodeChanges(bool whole, bool mesh)
 {
     Game& g = game();
@@ -78,6 +80,14 @@ int encodeChanges(bool whole, bool mesh)
     projection.view = view;
     projection.output = view.screen;
     projection.upsideDown = g.platform->upsideDown();
+    if (mesh) {
+        g.region.invalidate(); // a Canvas 2D paint after WebGL's repaints it all
+        if (!g.mesh.encode(g.runtime->drawList(), projection) && !whole) {
+            return -1;
+        }
+        g.drawn = g.mesh.frame(); // the page writes the labels' quads into its copy
+        return static_cast<int>(g.drawn.size());
+    }
     const platform::DirtyRegion::Bounds bounds = [&projection](const engine::DrawItem& item) {
         if (item.drawable != nullptr && item.drawable->isText()) {
             return web::textBounds(item, projection, widestEm(item.drawable->text.text));
@@ -91,10 +101,6 @@ int encodeChanges(bool whole, bool mesh)
     const std::vector<platform::PixelRect>& rects = g.region.update(list, projection, bounds);
     if (rects.empty()) {
         return -1;
-    }
-    if (mesh) {
-        g.mesh.encode(list, projection, g.drawn);
-        return static_cast<int>(g.drawn.size());
     }
     web::encodeFrame(list, view, projection.upsideDown, rects, bounds, g.drawn);
     return static_cast<int>(g.drawn.size());
