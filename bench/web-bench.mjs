@@ -119,14 +119,18 @@ try {
   await warm.evaluate(() => window.tivorra.ready);
   await warm.evaluate(() => navigator.serviceWorker?.ready);
   await warm.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
-  const firsts = [];
-  for (let i = 0; i < 7; ++i) {
-    await warm.reload();
-    firsts.push(await warm.evaluate(() => window.tivorra.ready.then(() => performance.now())));
+  // WebGL's, then the Canvas 2D fallback's (no WebGL context made).
+  for (const [name, path] of [['', './?webgl'], [', Canvas 2D fallback', './?canvas2d']]) {
+    await warm.goto(path);
+    const firsts = [];
+    for (let i = 0; i < 7; ++i) {
+      await warm.reload();
+      firsts.push(await warm.evaluate(() => window.tivorra.ready.then(() => performance.now())));
+    }
+    const first = stats(firsts);
+    row(`first frame from navigation, warm cache${name} (median of 7; best ${ms(Math.min(...firsts))})`,
+      ms(first.median), '< 300 ms', first.median < 300);
   }
-  const first = stats(firsts);
-  row(`first frame from navigation, warm cache (median of 7; best ${ms(Math.min(...firsts))})`, ms(first.median),
-    '< 300 ms', first.median < 300);
 
   // The busiest level, reached as a player would, through Play, from a store
   // that has it as the current level (written before the page's script runs).

@@ -1,6 +1,6 @@
 // The page's glue: loads tivorra.wasm and the scene pack, runs one tick per
 // animation frame, paints the frame with WebGL (Canvas 2D where WebGL is
-// missing, refused or lost, or with ?canvas2d in the address), and carries
+// missing, refused, lost or drawn in software, or with ?canvas2d), and carries
 // the browser's pointer, keys, history, audio, storage and life-cycle events
 // to the game. window.tivorra is the hook the browser tests read.
 'use strict';
@@ -475,7 +475,8 @@
         g.texParameteri(T, g.TEXTURE_WRAP_T, g.CLAMP_TO_EDGE);
         g.pixelStorei(g.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
         g.clearColor(246 / 255, 244 / 255, 239 / 255, 1); // BACKGROUND
-        // Kept in memory, not on the GPU: its upload then reads nothing back.
+        // On the CPU: it is resized for every new label, which would cost a
+        // GPU canvas a new surface each time.
         const scratch = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
         return { g, size, cap: 0, at: g.getUniformLocation(prog, 's'), labels: new Map(), shelves: [], top: WHITE, scratch, shown: [] };
     }
@@ -649,7 +650,7 @@
         canvas.addEventListener('contextrestored', () => (repaint = true));
         canvas.addEventListener('webglcontextlost', () => {
             log('paint: the WebGL context was lost; painting with Canvas 2D');
-            fallBack(true);
+            fallBack();
         });
     }
     function listen() {
@@ -725,7 +726,7 @@
         };
         const imports = { env, wasi_snapshot_preview1: wasi };
         gl = /[?&]canvas2d\b/.test(location.search) ? null : startGl();
-        if (!gl) fallBack(false);
+        if (!gl) fallBack();
         const code = await get('tivorra.wasm');
         // Streaming compiles while the bytes arrive and lets the browser keep
         // the compiled code for the next visit; it needs the wasm MIME type.

@@ -30,55 +30,61 @@ function compare([a, b, slack]) {
   });
 }
 
-test('WebGL paints the picture Canvas 2D paints, on the main menu and in level 1', async ({ browser, page, problems }) => {
-  test.setTimeout(120_000);
-  const other = await (await browser.newContext({ ...phone, baseURL: process.env.TIVORRA_URL })).newPage();
-  await other.addInitScript(pageControls);
-  await other.addInitScript(recordTexts);
-  const pages = [page, other];
-  const [webgl, canvas2d] = pages;
-  // Clocks that move only when stepped, so both pages run the same frames.
-  for (const [p, path] of [[webgl, './?webgl'], [canvas2d, './?canvas2d']]) {
-    await p.addInitScript(fixedSeed);
-    await p.clock.install({ time: 0 });
-    await p.clock.pauseAt(1000);
-    p.__clock = true;
-    await open(p, path);
-  }
-  expect(await webgl.evaluate(() => !!window.tivorra.labels())).toBe(true);
-  expect(await canvas2d.evaluate(() => window.tivorra.labels())).toBe(null);
-  // Both pages to the same tick (their first frames can come a step apart),
-  // then a screenshot of each.
-  const same = async (at, tick) => {
-    for (const page of pages) await toTick(page, tick);
-    const top = Math.max(...(await Promise.all(pages.map(ticks))));
-    for (const page of pages) while ((await ticks(page)) < top) await frames(page, 1);
-    const shots = [];
-    for (const page of pages) {
-      expect(await ticks(page), at).toBe(top);
-      shots.push((await page.screenshot()).toString('base64'));
+// Upright: the main menu and level 1; upside down (the page turns the
+// picture itself here): the main menu.
+for (const turned of [false, true]) {
+  test(`WebGL paints the picture Canvas 2D paints${turned ? ', upside down' : ', on the main menu and in level 1'}`, async ({ browser, page, problems }) => {
+    test.setTimeout(120_000);
+    const other = await (await browser.newContext({ ...phone, baseURL: process.env.TIVORRA_URL })).newPage();
+    await other.addInitScript(pageControls);
+    await other.addInitScript(recordTexts);
+    const pages = [page, other];
+    const [webgl, canvas2d] = pages;
+    // Clocks that move only when stepped, so both pages run the same frames.
+    for (const [p, path] of [[webgl, './?webgl'], [canvas2d, './?canvas2d']]) {
+      await p.addInitScript(fixedSeed);
+      if (turned) await p.addInitScript(() => localStorage.setItem('tivorra', '{"tivorra_started":1,"orvo_version":25,"orvo_UpsideDown":1}'));
+      await p.clock.install({ time: 0 });
+      await p.clock.pauseAt(1000);
+      p.__clock = true;
+      await open(p, path);
     }
-    const d = await webgl.evaluate(compare, [...shots, 48]);
-    // Shapes' edges differ (the tessellator keeps upright edges crisp and
-    // fades the others over a pixel, Canvas 2D covers each pixel in part),
-    // and upright text is placed to a quarter pixel: about 0.2% of the
-    // channels are off by more than 48 levels, the mean is under 0.6. A
-    // missing, misplaced or miscoloured item is off over tens of thousands.
-    expect(d.same, at).toBe(true);
-    expect(d.off, `${at}: ${JSON.stringify(d)}`).toBeLessThan(0.004);
-    expect(d.mean, `${at}: ${JSON.stringify(d)}`).toBeLessThan(1);
-    // The same texts in the same places (to a CSS pixel).
-    const placed = (page) => page.evaluate(() => window.__painted().map((t) => [t.text, Math.round(t.x), Math.round(t.y)]));
-    expect(await placed(webgl), at).toEqual(await placed(canvas2d));
-  };
-  await same('main menu', MENU_READY_TICK);
-  for (const page of pages) {
-    await tapText(page, 'Play');
-    await until(page, scene, (s) => s === 'Level_1');
-  }
-  await same('level 1', (await ticks(webgl)) + 200); // the level's title, then play
-  expect(problems).toEqual([]);
-});
+    expect(await webgl.evaluate(() => !!window.tivorra.labels())).toBe(true);
+    expect(await canvas2d.evaluate(() => window.tivorra.labels())).toBe(null);
+    // Both pages to the same tick (their first frames can come a step apart),
+    // then a screenshot of each.
+    const same = async (at, tick) => {
+      for (const page of pages) await toTick(page, tick);
+      const top = Math.max(...(await Promise.all(pages.map(ticks))));
+      for (const page of pages) while ((await ticks(page)) < top) await frames(page, 1);
+      const shots = [];
+      for (const page of pages) {
+        expect(await ticks(page), at).toBe(top);
+        shots.push((await page.screenshot()).toString('base64'));
+      }
+      const d = await webgl.evaluate(compare, [...shots, 48]);
+      // Shapes' edges differ (the tessellator keeps upright edges crisp and
+      // fades the others over a pixel, Canvas 2D covers each pixel in part),
+      // and upright text is placed to a quarter pixel: about 0.2% of the
+      // channels are off by more than 48 levels, the mean is under 0.6. A
+      // missing, misplaced or miscoloured item is off over tens of thousands.
+      expect(d.same, at).toBe(true);
+      expect(d.off, `${at}: ${JSON.stringify(d)}`).toBeLessThan(0.004);
+      expect(d.mean, `${at}: ${JSON.stringify(d)}`).toBeLessThan(1);
+      // The same texts in the same places (to a CSS pixel).
+      const placed = (page) => page.evaluate(() => window.__painted().map((t) => [t.text, Math.round(t.x), Math.round(t.y)]));
+      expect(await placed(webgl), at).toEqual(await placed(canvas2d));
+    };
+    await same('main menu', MENU_READY_TICK);
+    if (turned) expect(await webgl.evaluate(() => window.tivorra.labels()[0].m[0])).toBeLessThan(0);
+    for (const page of pages.filter(() => !turned)) {
+      await tapText(page, 'Play');
+      await until(page, scene, (s) => s === 'Level_1');
+    }
+    if (!turned) await same('level 1', (await ticks(webgl)) + 200); // the level's title, then play
+    expect(problems).toEqual([]);
+  });
+}
 
 const refused = () => {
   const get = HTMLCanvasElement.prototype.getContext;
