@@ -2,21 +2,24 @@
 // against their targets; asserts nothing. node bench/web-bench.mjs SITE_DIR
 // (make bench-web). Frames are real animation frames here, not a fake clock.
 //
-// Figures: the busiest level's tick alone, main-thread time per frame (tick
-// and paint) in that level with a still view and with a finger dragging it
-// (every frame then repaints the whole canvas), the same at 4x CPU
-// throttling, with the canvas rastered on the GPU and at one device pixel per
-// CSS pixel, an estimate of the frame drawn with WebGL instead, the first frame
-// from navigation with a warm cache, wasm memory, frames while hidden, and
-// the site's weight raw and brotli-compressed. DPR=1 measures at one device
-// pixel per CSS pixel instead of the phone's 2.625.
+// Chromium runs with its GPU process on SwiftShader (software GL, composited
+// there as a phone's GPU would), and the page is made to use WebGL on it
+// (?webgl; on a software GL it would pick Canvas 2D). Figures: the busiest
+// level's tick alone, main-thread time per frame (tick and paint) in that
+// level with a still view and with a finger dragging it, the same at 4x CPU
+// throttling and at one device pixel per CSS pixel; the Canvas 2D fallback's
+// (?canvas2d) with the canvas rastered on the GPU and with Chromium's software
+// raster (--disable-gpu), and WebGL's with that software compositing; the
+// first frame from navigation with a warm cache, wasm memory, frames while
+// hidden, and the site's weight raw and brotli-compressed. DPR=1 measures at
+// one device pixel per CSS pixel instead of the phone's 2.625.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from '@playwright/test';
 import { launchOptions, phone } from '../tests/web/browser.mjs';
 
-// Chromium with its GPU process rastering through SwiftShader (software GL),
-// so canvas raster leaves the main thread as on a phone's GPU.
+// Chromium with its GPU process drawing through SwiftShader (software GL), so
+// WebGL, compositing and canvas raster leave the main thread as on a phone.
 const gpuLaunchOptions = () => {
   const o = launchOptions();
   return {
@@ -50,79 +53,6 @@ function timeFrames() {
       cb(ts);
       window.__frameMs.push(performance.now() - t0);
     });
-}
-
-// The WebGL estimate's page: a full-window canvas at the device's pixels and
-// n triangles in canvas pixels, each frame all moved, written into one
-// vertex array (position, RGBA bytes), uploaded and drawn in one call.
-const WEBGL_TRIANGLES = 2500;
-function webglScene(n) {
-  const c = document.getElementById('c');
-  c.style.width = innerWidth + 'px';
-  c.style.height = innerHeight + 'px';
-  c.width = Math.round(innerWidth * devicePixelRatio);
-  c.height = Math.round(innerHeight * devicePixelRatio);
-  const gl = c.getContext('webgl', { alpha: false, antialias: false });
-  if (!gl) return false;
-  const shader = (type, src) => {
-    const s = gl.createShader(type);
-    gl.shaderSource(s, src);
-    gl.compileShader(s);
-    return s;
-  };
-  const prog = gl.createProgram();
-  gl.attachShader(prog, shader(gl.VERTEX_SHADER,
-    'attribute vec2 p; attribute vec4 k; uniform vec2 s; varying vec4 v;' +
-    'void main() { v = k; gl_Position = vec4(p / s * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0); }'));
-  gl.attachShader(prog, shader(gl.FRAGMENT_SHADER, 'precision mediump float; varying vec4 v; void main() { gl_FragColor = v; }'));
-  gl.linkProgram(prog);
-  gl.useProgram(prog);
-  gl.uniform2f(gl.getUniformLocation(prog, 's'), c.width, c.height);
-  gl.enable(gl.BLEND);
-  gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
-  const buf = gl.createBuffer();
-  gl.bindBuffer(gl.ARRAY_BUFFER, buf);
-  const stride = 12; // x y as floats, then RGBA bytes
-  const data = new ArrayBuffer(n * 3 * stride);
-  const f = new Float32Array(data);
-  const u = new Uint8Array(data);
-  const base = [];
-  for (let i = 0; i < n; i++) {
-    const x = Math.random() * c.width;
-    const y = Math.random() * c.height;
-    const r = 10 + Math.random() * 60;
-    base.push([x, y, r, Math.random() * 6.28]);
-  }
-  const P = gl.getAttribLocation(prog, 'p');
-  const K = gl.getAttribLocation(prog, 'k');
-  gl.enableVertexAttribArray(P);
-  gl.enableVertexAttribArray(K);
-  gl.vertexAttribPointer(P, 2, gl.FLOAT, false, stride, 0);
-  gl.vertexAttribPointer(K, 4, gl.UNSIGNED_BYTE, true, stride, 8);
-  let t = 0;
-  const frame = () => {
-    t += 1 / 60;
-    for (let i = 0; i < n; i++) {
-      const [x, y, r, a0] = base[i];
-      for (let k = 0; k < 3; k++) {
-        const a = a0 + t + (k * 2 * Math.PI) / 3;
-        const o = (i * 3 + k) * stride;
-        f[o >> 2] = x + r * Math.cos(a);
-        f[(o >> 2) + 1] = y + r * Math.sin(a);
-        u[o + 8] = 40 + (i % 200);
-        u[o + 9] = 60;
-        u[o + 10] = 90;
-        u[o + 11] = 200;
-      }
-    }
-    gl.clearColor(0.96, 0.95, 0.94, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    gl.bufferData(gl.ARRAY_BUFFER, data, gl.STREAM_DRAW);
-    gl.drawArrays(gl.TRIANGLES, 0, n * 3);
-    requestAnimationFrame(frame);
-  };
-  requestAnimationFrame(frame);
-  return true;
 }
 
 const stats = (xs) => {
@@ -177,7 +107,7 @@ function wasmMemory(bytes) {
 }
 
 const { server, url } = await serve(site);
-const browser = await chromium.launch(launchOptions());
+const browser = await chromium.launch(gpuLaunchOptions());
 const rows = [];
 const row = (what, figure, target, ok) => rows.push({ what, figure, target, ok });
 try {
@@ -185,23 +115,27 @@ try {
   const warm = await context.newPage();
 
   // Warm the cache: one visit installs the service worker and fills its cache.
-  await warm.goto('./');
+  await warm.goto('./?webgl');
   await warm.evaluate(() => window.tivorra.ready);
   await warm.evaluate(() => navigator.serviceWorker?.ready);
   await warm.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
-  const firsts = [];
-  for (let i = 0; i < 7; ++i) {
-    await warm.reload();
-    firsts.push(await warm.evaluate(() => window.tivorra.ready.then(() => performance.now())));
+  // WebGL's, then the Canvas 2D fallback's (no WebGL context made).
+  for (const [name, path] of [['', './?webgl'], [', Canvas 2D fallback', './?canvas2d']]) {
+    await warm.goto(path);
+    const firsts = [];
+    for (let i = 0; i < 7; ++i) {
+      await warm.reload();
+      firsts.push(await warm.evaluate(() => window.tivorra.ready.then(() => performance.now())));
+    }
+    const first = stats(firsts);
+    row(`first frame from navigation, warm cache${name} (median of 7; best ${ms(Math.min(...firsts))})`,
+      ms(first.median), '< 300 ms', first.median < 300);
   }
-  const first = stats(firsts);
-  row(`first frame from navigation, warm cache (median of 7; best ${ms(Math.min(...firsts))})`, ms(first.median),
-    '< 300 ms', first.median < 300);
 
   // The busiest level, reached as a player would, through Play, from a store
   // that has it as the current level (written before the page's script runs).
   await context.close();
-  const openLevel = async (b, dev) => {
+  const openLevel = async (b, dev, path = './?webgl') => {
     const busy = await b.newContext({ ...dev, baseURL: url, serviceWorkers: 'block' });
     await busy.addInitScript(pageControls);
     await busy.addInitScript(recordTexts);
@@ -212,7 +146,7 @@ try {
     });
     const page = await busy.newPage();
     const cdp = await busy.newCDPSession(page);
-    await page.goto('./');
+    await page.goto(path);
     await page.evaluate(() => window.tivorra.ready);
     await page.waitForTimeout(2500); // the menu's opening zoom
     const play = await painted(page, 'Play');
@@ -256,7 +190,8 @@ try {
         await done;
       };
     };
-    return { busy, page, cdp, levelName, sampleFrames, drag };
+    const renderer = await page.evaluate(() => (window.tivorra.labels() ? 'WebGL' : 'Canvas 2D'));
+    return { busy, page, cdp, levelName: `${levelName}, ${renderer}`, sampleFrames, drag };
   };
   const shareOf = (f) => `${(100 * f.dirty).toFixed(0)}% of the canvas repainted`;
 
@@ -325,17 +260,20 @@ try {
     `${(memBytes / 2 ** 20).toFixed(1)} MB`, '<= 16 MB', memBytes <= 16 * 2 ** 20 && (mem?.max ?? Infinity) <= 256);
   await level.busy.close();
 
-  // The same level with the canvas rastered on the GPU (SwiftShader, in the
-  // GPU process, as a phone's GPU canvas is off the main thread), and at one
-  // device pixel per CSS pixel.
+  // WebGL at one device pixel per CSS pixel; the Canvas 2D fallback with the
+  // canvas rastered on the GPU and with Chromium's software raster on the
+  // main thread; and WebGL with software compositing, which reads every frame
+  // back (why the page takes Canvas 2D on a software GL).
   const others = [
-    { name: 'GPU raster', launch: gpuLaunchOptions(), dev: device },
-    { name: 'DPR 1', launch: null, dev: { ...device, deviceScaleFactor: 1 } },
+    { name: 'WebGL, DPR 1', launch: null, dev: { ...device, deviceScaleFactor: 1 }, path: './?webgl' },
+    { name: 'Canvas 2D fallback, GPU raster', launch: null, dev: device, path: './?canvas2d' },
+    { name: 'Canvas 2D fallback, software raster', launch: launchOptions(), dev: device, path: './?canvas2d' },
+    { name: 'WebGL, software compositing', launch: launchOptions(), dev: device, path: './?webgl' },
   ];
   for (const o of others) {
     const b = o.launch ? await chromium.launch(o.launch) : browser;
     try {
-      const l = await openLevel(b, o.dev);
+      const l = await openLevel(b, o.dev, o.path);
       const still = await l.sampleFrames();
       const halt = l.drag(o.dev.viewport.height);
       const moving = await l.sampleFrames();
@@ -347,42 +285,6 @@ try {
       await l.busy.close();
     } finally {
       if (o.launch) await b.close();
-    }
-  }
-
-  // WebGL instead of Canvas 2D, estimated: a page of its own draws as many
-  // triangles as the desktop's tessellator makes of level 30 (1,400 to 2,100
-  // with edge fringes; 2,500 here), all moved each frame, uploaded and drawn
-  // in one call, on the GPU process's SwiftShader. The wasm's tessellation
-  // is not in it.
-  {
-    const b = await chromium.launch(gpuLaunchOptions());
-    try {
-      const ctx = await b.newContext({ ...device });
-      await ctx.addInitScript(timeFrames);
-      const page = await ctx.newPage();
-      const cdp = await ctx.newCDPSession(page);
-      await page.setContent('<body style="margin:0"><canvas id="c"></canvas></body>');
-      const ok = await page.evaluate(webglScene, WEBGL_TRIANGLES);
-      if (!ok) {
-        row('WebGL estimate', 'not measured: no WebGL context', '< 2 ms', null);
-      } else {
-        await cdp.send('Performance.enable');
-        const task = async () =>
-          (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-        await page.waitForFunction(() => window.__frameMs.length >= 60);
-        await page.evaluate(() => (window.__frameMs = []));
-        const t0 = await task();
-        await page.waitForFunction((n) => window.__frameMs.length >= n, SAMPLE_FRAMES, { timeout: 120_000 });
-        const t1 = await task();
-        const times = await page.evaluate(() => window.__frameMs);
-        const st = stats(times);
-        const whole = ((t1 - t0) * 1000) / times.length;
-        row(`WebGL estimate, ${WEBGL_TRIANGLES} moving triangles a frame on SwiftShader: main thread's whole work per frame (callback ${ms(st.mean)})`,
-          ms(whole), '< 2 ms', whole < 2);
-      }
-    } finally {
-      await b.close();
     }
   }
 } finally {

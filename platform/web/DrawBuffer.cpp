@@ -150,6 +150,14 @@ void encodeDrawList(const engine::DrawList& list, const engine::View& view, bool
     }
 }
 
+void encodeItem(const engine::DrawItem& item, const engine::View& view, bool upsideDown, std::vector<float>& out)
+{
+    const float ppu = pixelsPerUnit(view);
+    if (ppu > 0.0f) {
+        encodeItem(item, view, ppu, upsideDown, out);
+    }
+}
+
 void encodeFrame(const engine::DrawList& list, const engine::View& view, bool upsideDown,
                  const std::vector<platform::PixelRect>& rects, const platform::DirtyRegion::Bounds& bounds,
                  std::vector<float>& out)

@@ -32,6 +32,9 @@ inline constexpr float kLinePerEm = 1.164f;
 // `view.screen` pixels.
 void encodeDrawList(const engine::DrawList& list, const engine::View& view, bool upsideDown, std::vector<float>& out);
 
+// Appends one item as above; nothing when it shows nothing.
+void encodeItem(const engine::DrawItem& item, const engine::View& view, bool upsideDown, std::vector<float>& out);
+
 // Replaces `out` with the frame that repaints `rects`: the items of `list`
 // whose `bounds` meet one of them, in order.
 void encodeFrame(const engine::DrawList& list, const engine::View& view, bool upsideDown,

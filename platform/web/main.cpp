@@ -15,6 +15,7 @@
 #include "platform/common/DirtyRegion.h"
 #include "platform/web/DrawBuffer.h"
 #include "platform/web/JsImports.h"
+#include "platform/web/MeshFrame.h"
 #include "platform/web/WebPlatform.h"
 
 #define TIVORRA_EXPORT extern "C" __attribute__((used, visibility("default")))
@@ -26,6 +27,7 @@ struct Game {
     std::unique_ptr<web::WebPlatform> platform;
     std::unique_ptr<engine::Runtime> runtime;
     std::vector<float> drawn;                      // the frame handed to the page
+    web::MeshFrame mesh;                           // the frame as triangles, for WebGL
     platform::DirtyRegion region;                  // what the canvas shows, to repaint only changes
     std::unordered_map<std::string, float> textEm; // measured widths of texts, in ems
     std::string text;                              // the last string handed out
@@ -59,10 +61,17 @@ float widestEm(const std::string& text)
     return g.textEm[text] = std::isfinite(em) && em >= 0.0f ? em : 0.0f;
 }
 
+// What the page asks of a frame (bits of tv_frame's and tv_repaint's flags).
+constexpr int kWhole = 1; // repaint the whole canvas
+constexpr int kMesh = 2;  // as triangles (MeshFrame.h), for WebGL
+
 // Encodes the frame that brings the canvas from what it shows to the draw
-// list; the whole canvas when `whole` or the view changed. Returns its
-// length in floats, or -1 when the canvas already shows the list.
-int encodeChanges(bool whole)
+// list; the whole canvas when `whole` or the view changed. As a mesh, any
+// change gives the whole picture (WebGL draws every frame in full), found by
+// comparing the mesh with the last one, which costs less than the dirty
+// region's comparison. Returns its length in floats, or -1 when the canvas
+// already shows the list.
+int encodeChanges(bool whole, bool mesh)
 {
     Game& g = game();
     engine::View view = g.runtime->view();
@@ -71,6 +80,14 @@ int encodeChanges(bool whole)
     projection.view = view;
     projection.output = view.screen;
     projection.upsideDown = g.platform->upsideDown();
+    if (mesh) {
+        g.region.invalidate(); // a Canvas 2D paint after WebGL's repaints it all
+        if (!g.mesh.encode(g.runtime->drawList(), projection) && !whole) {
+            return -1;
+        }
+        g.drawn = g.mesh.frame(); // the page writes the labels' quads into its copy
+        return static_cast<int>(g.drawn.size());
+    }
     const platform::DirtyRegion::Bounds bounds = [&projection](const engine::DrawItem& item) {
         if (item.drawable != nullptr && item.drawable->isText()) {
             return web::textBounds(item, projection, widestEm(item.drawable->text.text));
@@ -131,33 +148,35 @@ TIVORRA_EXPORT int tv_start(const char* pack, int packLength, const char* lang, 
     return g.runtime->buildListOk() ? 0 : 1;
 }
 
-// One tick of `dt` seconds. Returns the encoded frame's length in floats
-// (see DrawBuffer.h): the parts of the canvas that changed, or all of it
-// when `force` is 1 (resized, turned, lost, back from hidden); -1 when
-// nothing changed, so the page can skip the paint.
-TIVORRA_EXPORT int tv_frame(float dt, int force)
+// One tick of `dt` seconds. Returns the encoded frame's length in floats:
+// with flag 2 the whole picture as triangles (see MeshFrame.h), otherwise
+// the parts of the canvas that changed (see DrawBuffer.h), or all of it with
+// flag 1 (resized, turned, lost, back from hidden); -1 when nothing changed,
+// so the page can skip the paint.
+TIVORRA_EXPORT int tv_frame(float dt, int flags)
 {
     Game& g = game();
     if (!g.runtime) {
         // No game to run (the data was unusable): the page still paints its
         // background once, so it is not left blank and waiting.
-        return force != 0 ? 0 : -1;
+        return (flags & kWhole) != 0 ? 0 : -1;
     }
     g.platform->beginTick(dt);
     g.runtime->tick();
     g.platform->playQueued();
-    return encodeChanges(force != 0);
+    return encodeChanges((flags & kWhole) != 0, (flags & kMesh) != 0);
 }
 
 // The frame that repaints the whole canvas with the last tick's picture,
-// with no tick (the tests compare it with what partial repaints left).
-TIVORRA_EXPORT int tv_repaint()
+// with no tick (the tests compare it with what partial repaints left);
+// `flags` as tv_frame's.
+TIVORRA_EXPORT int tv_repaint(int flags)
 {
     Game& g = game();
     if (!g.runtime) {
         return 0;
     }
-    return encodeChanges(true);
+    return encodeChanges(true, (flags & kMesh) != 0);
 }
 
 // Ticks `count` times at `dt` with no draw list encoded (the bench's tick

@@ -1,5 +1,6 @@
 // The page's glue: loads tivorra.wasm and the scene pack, runs one tick per
-// animation frame, paints the encoded draw list with Canvas 2D, and carries
+// animation frame, paints the frame with WebGL (Canvas 2D where WebGL is
+// missing, refused, lost or drawn in software, or with ?canvas2d), and carries
 // the browser's pointer, keys, history, audio, storage and life-cycle events
 // to the game. window.tivorra is the hook the browser tests read.
 'use strict';
@@ -13,8 +14,8 @@
     const LINE_PER_EM = 1.164;
     const TAU = 2 * Math.PI;
 
-    const canvas = document.getElementById('c');
-    const ctx = canvas.getContext('2d', { alpha: false });
+    let canvas = document.getElementById('c');
+    let ctx = null;
     const noticeBox = document.getElementById('n');
     const decoder = new TextDecoder();
     const encoder = new TextEncoder();
@@ -61,9 +62,12 @@
         // Repaints the whole canvas with the current picture, no tick; a paint.
         repaintAll: () => {
             if (!ex) return;
-            paint(ex.tv_repaint());
+            paint(ex.tv_repaint(gl ? 2 : 0));
             hook.frames++;
         },
+        // With WebGL, the last paint's texts (the tests find buttons by them):
+        // {text, px, align, m} with m the canvas transform; null with Canvas 2D.
+        labels: () => (gl ? gl.shown : null),
     });
 
     const bytes = () => new Uint8Array(memory.buffer);
@@ -371,6 +375,10 @@
         }
     }
     function paint(n) {
+        if (gl) paintGl(n);
+        else paint2d(n);
+    }
+    function paint2d(n) {
         const base = ex.tv_buffer();
         const f = new Float32Array(memory.buffer, base, n);
         const b = bytes();
@@ -410,13 +418,190 @@
         direct.font = ''; // the restore took the font back
     }
 
+    // ---- WebGL: the frame as one triangle list (MeshFrame.h), one draw call;
+    // labels drawn once with Canvas 2D into an atlas, then as textured quads.
+    const ATLAS = 2048;
+    const WHITE = 4; // the atlas's top-left 4x4 texels: white, under the shapes
+    let gl = null;
+    let hadGl = false;
+    let listening = false;
+    function startGl() {
+        const o = { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: false };
+        let g = null;
+        try {
+            g = canvas.getContext('webgl2', o) || canvas.getContext('webgl', o);
+        } catch (e) {}
+        if (!g) return null;
+        hadGl = true;
+        // WebGL drawn in software (SwiftShader where there is no GPU) and
+        // read back for a software compositor costs ten times Canvas 2D's
+        // frame; ?webgl takes it anyway (the tests, the bench).
+        const info = g.getExtension('WEBGL_debug_renderer_info');
+        const name = g.getParameter(g.RENDERER) + (info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
+        if (/SwiftShader|llvmpipe|software/i.test(name) && !/[?&]webgl\b/.test(location.search)) return null;
+        const prog = g.createProgram();
+        // Straight colours, interpolated as the desktop's are, premultiplied
+        // per pixel; the atlas holds premultiplied labels.
+        [
+            [g.VERTEX_SHADER, 'attribute vec2 p;attribute vec4 k;attribute vec2 t;uniform vec2 s;' +
+                'void main(){c=k;w=t;gl_Position=vec4(p.x*2.0/s.x-1.0,1.0-p.y*2.0/s.y,0.0,1.0);}'],
+            [g.FRAGMENT_SHADER, 'uniform sampler2D a;void main(){gl_FragColor=texture2D(a,w)*vec4(c.rgb*c.a,c.a);}'],
+        ].forEach(([type, src]) => {
+            const s = g.createShader(type);
+            g.shaderSource(s, 'precision highp float;varying vec4 c;varying vec2 w;' + src);
+            g.compileShader(s);
+            g.attachShader(prog, s);
+        });
+        'pkt'.split('').forEach((name, i) => {
+            g.bindAttribLocation(prog, i, name);
+            g.enableVertexAttribArray(i);
+        });
+        g.linkProgram(prog);
+        if (!g.getProgramParameter(prog, g.LINK_STATUS)) return null;
+        g.useProgram(prog);
+        g.bindBuffer(g.ARRAY_BUFFER, g.createBuffer());
+        g.vertexAttribPointer(0, 2, g.FLOAT, false, 16, 0);
+        g.vertexAttribPointer(1, 4, g.UNSIGNED_BYTE, true, 16, 8);
+        g.vertexAttribPointer(2, 2, g.UNSIGNED_SHORT, true, 16, 12);
+        g.enable(g.BLEND);
+        g.blendFunc(g.ONE, g.ONE_MINUS_SRC_ALPHA);
+        const T = g.TEXTURE_2D;
+        const size = Math.min(ATLAS, g.getParameter(g.MAX_TEXTURE_SIZE));
+        g.bindTexture(T, g.createTexture());
+        g.texImage2D(T, 0, g.RGBA, size, size, 0, g.RGBA, g.UNSIGNED_BYTE, null);
+        g.texSubImage2D(T, 0, 0, 0, WHITE, WHITE, g.RGBA, g.UNSIGNED_BYTE, new Uint8Array(64).fill(255));
+        g.texParameteri(T, g.TEXTURE_MIN_FILTER, g.LINEAR);
+        g.texParameteri(T, g.TEXTURE_WRAP_S, g.CLAMP_TO_EDGE);
+        g.texParameteri(T, g.TEXTURE_WRAP_T, g.CLAMP_TO_EDGE);
+        g.pixelStorei(g.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+        g.clearColor(246 / 255, 244 / 255, 239 / 255, 1); // BACKGROUND
+        // On the CPU: it is resized for every new label, which would cost a
+        // GPU canvas a new surface each time.
+        const scratch = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
+        return { g, size, cap: 0, at: g.getUniformLocation(prog, 's'), labels: new Map(), shelves: [], top: WHITE, scratch, shown: [] };
+    }
+    // Paints with Canvas 2D from now on. A canvas that had a WebGL context
+    // cannot give a 2D one, so a fresh canvas takes its place.
+    function fallBack() {
+        if (hadGl) {
+            const fresh = canvas.cloneNode();
+            canvas.replaceWith(fresh);
+            canvas = fresh;
+            if (listening) bindCanvas();
+        }
+        gl = null;
+        hadGl = false;
+        direct.g = ctx = canvas.getContext('2d', { alpha: false });
+        direct.font = '';
+        if (ex) layout();
+        repaint = true;
+    }
+    // A w x h place in the atlas, on a shelf about as high; null when full.
+    function place(w, h) {
+        const s = gl.shelves.find((s) => h <= s.h && 4 * h >= 3 * s.h && s.x + w <= gl.size);
+        if (s) return { x: (s.x += w) - w, y: s.y };
+        if (w > gl.size || gl.top + h > gl.size) return null;
+        gl.shelves.push({ x: w, y: gl.top, h });
+        return { x: 0, y: (gl.top += h) - h };
+    }
+    // A label's place in the atlas, drawn there on first use; null when it
+    // does not fit. `fx` `fy` put the text's origin off the pixel grid as on
+    // the canvas, so an upright label's texels are what Canvas 2D would draw.
+    function label(str, px, align, color, fx, fy) {
+        const key = [str, px, align, color, fx, fy].join();
+        let e = gl.labels.get(key);
+        if (e) return e;
+        const g = gl.scratch;
+        const font = 'bold ' + px / LINE_PER_EM + 'px sans-serif';
+        const lines = str.split('\n');
+        g.font = font;
+        const w = Math.max(...lines.map((line) => g.measureText(line).width));
+        // Room for accents, descenders and antialiasing, as the repaint boxes allow.
+        const pad = Math.ceil((0.25 * px) / LINE_PER_EM + 3);
+        const left = Math.ceil((align * w) / 2);
+        const half = pad + Math.ceil((lines.length * px) / 2);
+        e = { ox: pad + left + fx, oy: half + fy, w: Math.ceil(2 * pad + w + fx + 1), h: 2 * half + 1 };
+        const at = place(e.w + 1, e.h + 1); // a clear texel between labels
+        if (!at) return null;
+        Object.assign(e, at);
+        g.canvas.width = e.w;
+        g.canvas.height = e.h;
+        g.font = font;
+        g.fillStyle = color;
+        g.textAlign = ['left', 'center', 'right'][align];
+        g.textBaseline = 'middle';
+        lines.forEach((line, j) => g.fillText(line, e.ox, e.oy + (j - (lines.length - 1) / 2) * px));
+        gl.g.texSubImage2D(gl.g.TEXTURE_2D, 0, at.x, at.y, gl.g.RGBA, gl.g.UNSIGNED_BYTE, g.canvas);
+        gl.labels.set(key, e);
+        return e;
+    }
+    const quarter = (v) => (Math.round(v * 4) & 3) / 4;
+    // Fills the six vertices of each text record in [2, end) with its label's
+    // quad; false when the atlas ran full, unless `last`: then a label that
+    // does not fit is left out (its vertices all at 0, 0).
+    function placeLabels(f, base, end, last) {
+        const F = new Float32Array(memory.buffer);
+        const U = new Uint16Array(memory.buffer);
+        const b = bytes();
+        gl.shown = [];
+        for (let i = 2; i < end; i = itemEnd(f, i + 1)) {
+            const m = Array.from(f.subarray(i + 6, i + 12));
+            const [px, align, length] = f.subarray(i + 12, i + 15);
+            const text = decoder.decode(b.subarray(base + 4 * i + 60, base + 4 * i + 60 + length));
+            const up = !m[1] && !m[2] && Math.abs(Math.abs(m[0]) - 1) + Math.abs(Math.abs(m[3]) - 1) < 1e-5;
+            const e = label(text, px, align, rgba(f, i + 2), up ? quarter(m[0] * m[4]) : 0, up ? quarter(m[3] * m[5]) : 0);
+            if (!e) {
+                if (last) continue;
+                return false;
+            }
+            gl.shown.push({ text, px, align, m });
+            // Corners 0 1 2, 1 3 2 of the label's box.
+            [0, 1, 2, 1, 3, 2].forEach((c, k) => {
+                const v = (base >> 2) + end + 4 * (f[i] + k);
+                const lx = (c & 1) * e.w - e.ox;
+                const ly = (c >> 1) * e.h - e.oy;
+                const x = m[0] * lx + m[2] * ly + m[4];
+                const y = m[1] * lx + m[3] * ly + m[5];
+                F[v] = up ? Math.round(x) : x;
+                F[v + 1] = up ? Math.round(y) : y;
+                U[2 * v + 6] = ((e.x + (c & 1) * e.w) * 65535) / gl.size + 0.5;
+                U[2 * v + 7] = ((e.y + (c >> 1) * e.h) * 65535) / gl.size + 0.5;
+            });
+        }
+        return true;
+    }
+    function paintGl(n) {
+        const G = gl.g;
+        G.viewport(0, 0, width, height);
+        G.clear(G.COLOR_BUFFER_BIT);
+        hook.dirtyPixels += width * height;
+        gl.shown = [];
+        if (n < 2) return;
+        const base = ex.tv_buffer();
+        const f = new Float32Array(memory.buffer, base, n);
+        const end = 2 + f[1];
+        if (!placeLabels(f, base, end, false)) {
+            // The atlas is full: it starts again with this frame's labels, so
+            // labels not shown for a while go.
+            gl.labels.clear();
+            gl.shelves = [];
+            gl.top = WHITE;
+            placeLabels(f, base, end, true);
+        }
+        const data = new Uint8Array(memory.buffer, base + 4 * end, 16 * f[0]);
+        if (data.length > gl.cap) G.bufferData(G.ARRAY_BUFFER, (gl.cap = 2 * data.length), G.STREAM_DRAW);
+        G.bufferSubData(G.ARRAY_BUFFER, 0, data);
+        G.uniform2f(gl.at, width, height);
+        G.drawArrays(G.TRIANGLES, 0, f[0]);
+    }
+
     // ---- the frame loop: one tick per animation frame, none while hidden
     function frame(time) {
         rafId = 0;
         if (document.hidden) return;
         const dt = lastTime === null ? NOMINAL : Math.max(0, (time - lastTime) / 1000);
         lastTime = time;
-        const n = ex.tv_frame(dt, repaint ? 1 : 0);
+        const n = ex.tv_frame(dt, (repaint ? 1 : 0) | (gl ? 2 : 0));
         hook.ticks++;
         if (n >= 0) {
             paint(n);
@@ -438,7 +623,9 @@
         const r = canvas.getBoundingClientRect();
         ex.tv_pointer(kind, ((e.clientX - r.left) * width) / r.width, ((e.clientY - r.top) * height) / r.height);
     }
-    function listen() {
+    // The canvas's own listeners, again on the fresh canvas that replaces a
+    // lost WebGL one.
+    function bindCanvas() {
         canvas.addEventListener('pointerdown', (e) => {
             unlockAudio();
             e.preventDefault();
@@ -459,6 +646,16 @@
         };
         canvas.addEventListener('pointerup', lift);
         canvas.addEventListener('pointercancel', lift);
+        // A lost canvas comes back blank: the next frame repaints it all.
+        canvas.addEventListener('contextrestored', () => (repaint = true));
+        canvas.addEventListener('webglcontextlost', () => {
+            log('paint: the WebGL context was lost; painting with Canvas 2D');
+            fallBack();
+        });
+    }
+    function listen() {
+        listening = true;
+        bindCanvas();
         document.addEventListener('contextmenu', (e) => e.preventDefault());
         window.addEventListener('keydown', (e) => {
             unlockAudio();
@@ -493,8 +690,6 @@
         window.addEventListener('pagehide', flush);
         window.addEventListener('blur', () => ex.tv_focus_lost());
         window.addEventListener('resize', layout);
-        // A lost canvas comes back blank: the next frame repaints it all.
-        canvas.addEventListener('contextrestored', () => (repaint = true));
     }
 
     async function start() {
@@ -530,6 +725,8 @@
             environ_get: () => 0,
         };
         const imports = { env, wasi_snapshot_preview1: wasi };
+        gl = /[?&]canvas2d\b/.test(location.search) ? null : startGl();
+        if (!gl) fallBack();
         const code = await get('tivorra.wasm');
         // Streaming compiles while the bytes arrive and lets the browser keep
         // the compiled code for the next visit; it needs the wasm MIME type.

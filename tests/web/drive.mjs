@@ -34,7 +34,32 @@ export function pageControls() {
 // drawn under one count make up one picture; window.__texts holds the latest.
 // A frame repaints only what changed, so the readers below first have the
 // page repaint the whole picture (window.tivorra.repaintAll, no tick).
+// WebGL draws each label from an atlas instead: window.__painted() places
+// the last paint's labels (window.tivorra.labels()) the same way.
 export function recordTexts() {
+  window.__painted = () => {
+    window.tivorra?.repaintAll?.();
+    const labels = window.tivorra?.labels?.();
+    if (!labels) return window.__texts ?? [];
+    const c = document.getElementById('c');
+    const box = c.getBoundingClientRect();
+    const g = (window.__measure ??= document.createElement('canvas').getContext('2d'));
+    g.textBaseline = 'middle';
+    const out = [];
+    for (const { text, px, align, m } of labels) {
+      g.font = `bold ${px / 1.164}px sans-serif`;
+      const lines = text.split('\n');
+      lines.forEach((line, j) => {
+        const t = g.measureText(line);
+        const cx = [0.5, 0, -0.5][align] * t.width;
+        const cy = (j - (lines.length - 1) / 2) * px + (t.actualBoundingBoxDescent - t.actualBoundingBoxAscent) / 2;
+        const x = m[0] * cx + m[2] * cy + m[4];
+        const y = m[1] * cx + m[3] * cy + m[5];
+        out.push({ text: line, x: box.left + (x * box.width) / c.width, y: box.top + (y * box.height) / c.height });
+      });
+    }
+    return out;
+  };
   const proto = CanvasRenderingContext2D.prototype;
   let picture = -1;
   for (const name of ['fillText', 'strokeText']) {
@@ -89,11 +114,7 @@ export const ticks = (page) => page.evaluate(() => window.tivorra.ticks);
 export const paints = (page) => page.evaluate(() => window.tivorra.frames);
 export const scene = (page) => page.evaluate(() => window.tivorra.scene().name);
 export const store = (page) => page.evaluate(() => window.tivorra.store());
-export const texts = (page) =>
-  page.evaluate(() => {
-    window.tivorra?.repaintAll?.();
-    return (window.__texts ?? []).map((t) => t.text);
-  });
+export const texts = (page) => page.evaluate(() => window.__painted().map((t) => t.text));
 export const saved = (page) =>
   page.evaluate(() => {
     const v = localStorage.getItem('tivorra');
@@ -122,10 +143,7 @@ export async function toTick(page, n) {
 
 // The last picture's text `text`, with its centre in page pixels, or null.
 export const painted = (page, text) =>
-  page.evaluate((t) => {
-    window.tivorra?.repaintAll?.();
-    return (window.__texts ?? []).find((x) => x.text === t) ?? null;
-  }, text);
+  page.evaluate((t) => window.__painted().find((x) => x.text === t) ?? null, text);
 
 export async function where(page, text) {
   const hit = await painted(page, text);

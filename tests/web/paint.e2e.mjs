@@ -1,5 +1,6 @@
-// Partial repaints: each frame repaints only the rectangles that changed, so
-// the canvas must end up as a full repaint of the same frame would leave it.
+// Partial repaints of the Canvas 2D fallback: each frame repaints only the
+// rectangles that changed, so the canvas must end up as a full repaint of the
+// same frame would leave it.
 import { test, expect, frames, Finger, MENU_READY_TICK, open, scene, screen, tapText, toPage, toTick, until } from './fixtures.mjs';
 
 const BUSIEST = 30;
@@ -34,7 +35,7 @@ test('partial repaints of the busiest level leave the picture a full repaint giv
     tivorra_started: 1, orvo_version: 25, orvo_level_first: LEVEL_FIRST, orvo_level: LEVEL_FIRST + BUSIEST - 1,
     orvo_level_open: BUSIEST, orvo_sound: 1, orvo_color_on: 2, orvo_blackout: 1,
   });
-  await open(page);
+  await open(page, './?canvas2d'); // WebGL paints every frame in full
   await toTick(page, MENU_READY_TICK);
   await tapText(page, 'Play');
   await until(page, scene, (s) => s !== 'Menu');
