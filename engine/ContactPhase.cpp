@@ -26,10 +26,10 @@ Vec2 lerp(Vec2 a, Vec2 b, float t)
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
-std::uint64_t key(const Object* a, const Object* b)
+std::uint64_t key(std::uint32_t a, std::uint32_t b)
 {
-    std::uint64_t x = a->id();
-    std::uint64_t y = b->id();
+    std::uint64_t x = a;
+    std::uint64_t y = b;
     if (x > y) {
         std::swap(x, y);
     }
@@ -75,7 +75,7 @@ void ContactPhase::sortAlongY()
     sorted_.clear();
     std::size_t fresh = 0;
     for (std::size_t i = 0; i < proxies_.size(); ++i) {
-        const int slot = proxies_[i].object->sweepSlot_;
+        const int slot = proxies_[i].slot;
         if (slot >= 0 && static_cast<std::size_t>(slot) < lastCount_ && slots_[slot] == kNoSlot) {
             slots_[slot] = static_cast<std::uint32_t>(i);
         } else {
@@ -89,7 +89,7 @@ void ContactPhase::sortAlongY()
     }
     if (fresh > 0) {
         for (std::size_t i = 0; i < proxies_.size(); ++i) {
-            const int slot = proxies_[i].object->sweepSlot_;
+            const int slot = proxies_[i].slot;
             if (slot < 0 || static_cast<std::size_t>(slot) >= lastCount_ || slots_[slot] != i) {
                 sorted_.push_back({proxies_[i].minY, static_cast<std::uint32_t>(i)});
             }
@@ -153,6 +153,8 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
         }
         Proxy& p = proxies_[count++];
         p.object = o;
+        p.id = o->id();
+        p.slot = o->sweepSlot_;
         p.reset = o->shapeReset_;
         o->shapeReset_ = false;
         p.samples = 0;
@@ -261,7 +263,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             bool hit = false;
             bool known = false; // the pair touched at the last step
             if (recall && a.still && b.still) {
-                known = std::binary_search(touching_.begin(), touching_.end(), key(a.object, b.object));
+                known = std::binary_search(touching_.begin(), touching_.end(), key(a.id, b.id));
                 hit = known;
             } else if (samples == 0) {
                 hit = overlap(a, a.center, b, b.center);
@@ -272,7 +274,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
                 }
             }
             if (hit) {
-                const std::uint64_t k = key(a.object, b.object);
+                const std::uint64_t k = key(a.id, b.id);
                 now_.push_back(k);
                 const bool fresh =
                     a.reset || b.reset || (!known && !std::binary_search(touching_.begin(), touching_.end(), k));
@@ -282,8 +284,14 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             }
         }
     }
-    std::sort(now_.begin(), now_.end());
-    touching_.swap(now_);
+    // The sweep meets the pairs in the same order tick after tick while
+    // nothing passes another along y: the same keys in the same order then
+    // sort to the last step's set, so the sort is skipped.
+    if (now_ != sweepOrder_) {
+        sweepOrder_ = now_;
+        std::sort(now_.begin(), now_.end());
+        touching_.swap(now_);
+    }
 
     // Report in creation order of the pair, so a run is repeatable.
     std::sort(candidates_.begin(), candidates_.end());

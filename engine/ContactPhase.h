@@ -25,6 +25,7 @@ public:
     void clear()
     {
         touching_.clear();
+        sweepOrder_.clear();
         lastCount_ = 0;
         lastFinite_ = false;
     }
@@ -32,6 +33,8 @@ public:
 
     struct Proxy {
         Object* object = nullptr;
+        std::uint32_t id = 0; // the object's, for pair keys without a trip to it
+        int slot = -1;        // the object's place in the last step's y order
         bool circle = false;
         Vec2 center;            // now
         Vec2 previous;          // at the last step
@@ -66,6 +69,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>> candidates_;
     std::vector<std::uint64_t> touching_; // sorted pair keys of the last step
     std::vector<std::uint64_t> now_;
+    std::vector<std::uint64_t> sweepOrder_; // the last step's keys in sweep order
     std::vector<Pair> began_;
 };
 

@@ -137,7 +137,27 @@ public:
 private:
     // Bit for bit, so that setting the value an object already has keeps
     // its children's cached transforms, and any other value (NaN, -0) drops them.
-    template <class T> static bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+    // In the wasm build memcmp is an out-of-line byte loop, so there the
+    // words are compared in line; every compared type is made of 4-byte fields.
+    template <class T> static bool sameBits(const T& a, const T& b)
+    {
+#ifdef __wasm__
+        static_assert(sizeof(T) % 4 == 0);
+        const auto* x = reinterpret_cast<const unsigned char*>(&a);
+        const auto* y = reinterpret_cast<const unsigned char*>(&b);
+        std::uint32_t diff = 0;
+        for (std::size_t i = 0; i < sizeof(T); i += 4) {
+            std::uint32_t p = 0;
+            std::uint32_t q = 0;
+            std::memcpy(&p, x + i, 4);
+            std::memcpy(&q, y + i, 4);
+            diff |= p ^ q;
+        }
+        return diff == 0;
+#else
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+#endif
+    }
     void refreshWorld() const;
     // This object's local values or parent changed: its world transform and
     // every descendant's are to be derived again.

@@ -29,15 +29,25 @@ CXXFLAGS="-std=c++20 -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO
 COLD="-Oz -flto"
 SOURCES=$(cd "$ROOT" && ls engine/*.cpp app/*.cpp startup/*.cpp input/*.cpp level/*.cpp menus/*.cpp labels/*.cpp \
     platform/common/Shapes.cpp platform/common/Synth.cpp platform/common/DirtyRegion.cpp platform/web/*.cpp)
-# The tick, its contacts and the drawables' extents (asked for every drawable
-# every tick) run every frame: built for speed, and outside LTO, whose
-# link-time code generation would bring it back to -Oz.
-HOT="engine/Runtime.cpp engine/ContactPhase.cpp engine/Drawable.cpp"
+# What runs in every tick of a busy level: the runtime's phases (contacts,
+# visibility, the draw list), the objects' transforms, the behaviours that
+# update every frame and the platform calls of a tick. Built for speed, at
+# -O3 but still in the one LTO link: the link-time code generation keeps each
+# function's own level (the rest stays -Oz) and inlines across these files.
+# About 2.5 KB brotli more than -Oz, for about a third off the tick.
+HOT="engine/Runtime.cpp engine/ContactPhase.cpp engine/Drawable.cpp engine/Object.cpp engine/Behaviour.cpp
+    engine/Store.cpp input/CameraController.cpp level/Fon_line.cpp level/bell.cpp level/block.cpp level/kit.cpp
+    level/inf_kit.cpp level/inf_star.cpp level/inf_level.cpp level/InfPanel.cpp level/Star_save.cpp level/star.cpp
+    level/save_trail.cpp level/level_gradient.cpp level/ball_flash.cpp level/level_outcome.cpp level/Bort.cpp
+    platform/web/WebPlatform.cpp platform/web/PointerQueue.cpp"
+HOT=$(echo $HOT) # one line, one space apart, for the match below
+HOTOPT="-O3 -flto"
 # A change of flags rebuilds everything; otherwise only sources that changed
 # or whose headers did (em++ writes each object's dependencies beside it).
-if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$CXXFLAGS $COLD $HOT" ]; then
+FLAGS="$CXXFLAGS $COLD $HOTOPT $HOT"
+if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$FLAGS" ]; then
     rm -f "$OBJ"/*.o
-    echo "$CXXFLAGS $COLD $HOT" >"$OBJ/flags"
+    echo "$FLAGS" >"$OBJ/flags"
 fi
 for src in $SOURCES; do
     o="$OBJ/$(echo "$src" | tr / _).o"
@@ -57,7 +67,7 @@ for src in $SOURCES; do
     if [ $stale = 1 ]; then
         echo "$src $o $opt"
     fi
-done | xargs -r -P "$JOBS" -L 1 sh -c 'if [ $2 = hot ]; then o=-O2; else o="'"$COLD"'"; fi; em++ '"$CXXFLAGS"' $o -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
+done | xargs -r -P "$JOBS" -L 1 sh -c 'if [ $2 = hot ]; then o="'"$HOTOPT"'"; else o="'"$COLD"'"; fi; em++ '"$CXXFLAGS"' $o -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
 
 OBJS=$(for src in $SOURCES; do echo "$OBJ/$(echo "$src" | tr / _).o"; done)
 EXPORTS=tv_alloc,tv_free,tv_store_set,tv_start,tv_frame,tv_repaint,tv_ticks,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json
