@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { join } from 'node:path';
+import { storeAtLevel } from '../tests/web/drive.mjs';
 
 const sites = process.argv.slice(2);
 if (sites.length === 0) {
@@ -22,10 +23,7 @@ const NOMINAL = 1 / 60;
 const WIDTH = 1082;
 const HEIGHT = 2402;
 const PLAY = { x: 206 * 2.625, y: 448.7 * 2.625 };
-const STORE = {
-  tivorra_started: 1, orvo_version: 25, orvo_level_first: 6, orvo_level: 35, orvo_level_open: 30, orvo_sound: 1,
-  orvo_color_on: 2, orvo_blackout: 1,
-};
+const STORE = storeAtLevel(6, 30);
 
 async function run(site) {
   let memory = null;

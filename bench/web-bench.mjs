@@ -29,7 +29,7 @@ const gpuLaunchOptions = () => {
   };
 };
 import { serve } from '../tests/web/serve.mjs';
-import { painted, pageControls, recordTexts } from '../tests/web/drive.mjs';
+import { painted, pageControls, recordTexts, storeAtLevel } from '../tests/web/drive.mjs';
 import { sizes, TARGET_KB, AIM_KB } from '../platform/web/pwa/finish-site.mjs';
 
 const site = process.argv[2];
@@ -140,10 +140,8 @@ try {
     await busy.addInitScript(pageControls);
     await busy.addInitScript(recordTexts);
     await busy.addInitScript(timeFrames);
-    await busy.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)), {
-      tivorra_started: 1, orvo_version: 25, orvo_level_first: LEVEL_FIRST, orvo_level: LEVEL_FIRST + BUSIEST - 1,
-      orvo_level_open: BUSIEST, orvo_sound: 1, orvo_color_on: 2, orvo_blackout: 1,
-    });
+    await busy.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)),
+      storeAtLevel(LEVEL_FIRST, BUSIEST));
     const page = await busy.newPage();
     const cdp = await busy.newCDPSession(page);
     await page.goto(path);

@@ -10,7 +10,7 @@ import { writeFileSync } from 'node:fs';
 import { chromium } from '@playwright/test';
 import { launchOptions, phone } from '../tests/web/browser.mjs';
 import { serve } from '../tests/web/serve.mjs';
-import { painted, pageControls, recordTexts } from '../tests/web/drive.mjs';
+import { painted, pageControls, recordTexts, storeAtLevel } from '../tests/web/drive.mjs';
 
 const sites = process.argv.slice(2);
 if (sites.length === 0) {
@@ -36,10 +36,8 @@ try {
     const ctx = await browser.newContext({ ...phone, baseURL: url, serviceWorkers: 'block' });
     await ctx.addInitScript(pageControls);
     await ctx.addInitScript(recordTexts);
-    await ctx.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)), {
-      tivorra_started: 1, orvo_version: 25, orvo_level_first: LEVEL_FIRST, orvo_level: LEVEL_FIRST + BUSIEST - 1,
-      orvo_level_open: BUSIEST, orvo_sound: 1, orvo_color_on: 2, orvo_blackout: 1,
-    });
+    await ctx.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)),
+      storeAtLevel(LEVEL_FIRST, BUSIEST));
     const page = await ctx.newPage();
     await page.goto('./');
     await page.evaluate(() => window.tivorra.ready);

@@ -87,6 +87,14 @@ export function recordTexts() {
 }
 
 // The fake clock's animation frames come every 16 ms: one step is one frame.
+// A store whose current level is level `n` (scene index of level 1:
+// `first`), started and with every level up to it open: written into
+// localStorage before the page's script runs, it makes Play open that level.
+export const storeAtLevel = (first, n) => ({
+  tivorra_started: 1, orvo_version: 25, orvo_level_first: first, orvo_level: first + n - 1,
+  orvo_level_open: n, orvo_sound: 1, orvo_color_on: 2, orvo_blackout: 1,
+});
+
 export const FRAME_MS = 16;
 
 // Runs the fake clock for n frames at once.

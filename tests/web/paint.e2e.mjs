@@ -1,7 +1,7 @@
 // Partial repaints of the Canvas 2D fallback: each frame repaints only the
 // rectangles that changed, so the canvas must end up as a full repaint of the
 // same frame would leave it.
-import { test, expect, frames, Finger, MENU_READY_TICK, open, scene, screen, tapText, toPage, toTick, until } from './fixtures.mjs';
+import { test, expect, frames, Finger, MENU_READY_TICK, open, scene, screen, storeAtLevel, tapText, toPage, toTick, until } from './fixtures.mjs';
 
 const BUSIEST = 30;
 const LEVEL_FIRST = 6; // scene index of level 1
@@ -31,10 +31,8 @@ function compareWithFull(slack) {
 
 test('partial repaints of the busiest level leave the picture a full repaint gives', async ({ page, problems }) => {
   test.setTimeout(120_000);
-  await page.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)), {
-    tivorra_started: 1, orvo_version: 25, orvo_level_first: LEVEL_FIRST, orvo_level: LEVEL_FIRST + BUSIEST - 1,
-    orvo_level_open: BUSIEST, orvo_sound: 1, orvo_color_on: 2, orvo_blackout: 1,
-  });
+  await page.addInitScript((store) => localStorage.setItem('tivorra', JSON.stringify(store)),
+    storeAtLevel(LEVEL_FIRST, BUSIEST));
   await open(page, './?canvas2d'); // WebGL paints every frame in full
   await toTick(page, MENU_READY_TICK);
   await tapText(page, 'Play');
