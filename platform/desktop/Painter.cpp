@@ -136,10 +136,9 @@ void Painter::fillRows(const CpuTarget& t, const platform::PixelRect& box, SDL_C
         }
         return;
     }
-    const bool argb = cpuFormat_ == SDL_PIXELFORMAT_ARGB8888;
-    const std::uint32_t near = argb ? c.r : c.b;
-    const std::uint32_t far = argb ? c.b : c.r;
-    blendFill(t.pixels, t.pitch, box, (std::uint32_t{c.a} << 24) | (near << 16) | (std::uint32_t{c.g} << 8) | far);
+    // The surface's channels are in ARGB order (see cpuFormatFor).
+    blendFill(t.pixels, t.pitch, box,
+              (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
 }
 
 void Painter::paint(const engine::DrawList& list, const Projection& base)
