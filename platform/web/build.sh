@@ -31,15 +31,17 @@ SOURCES=$(cd "$ROOT" && ls engine/*.cpp app/*.cpp startup/*.cpp input/*.cpp leve
     platform/common/Shapes.cpp platform/common/Synth.cpp platform/common/DirtyRegion.cpp platform/web/*.cpp)
 # What runs in every tick of a busy level: the runtime's phases (contacts,
 # visibility, the draw list), the objects' transforms, the behaviours that
-# update every frame and the platform calls of a tick. Built for speed, at
+# update every frame and the platform calls of a tick; and the tessellation
+# of each frame's WebGL mesh. Built for speed, at
 # -O3 but still in the one LTO link: the link-time code generation keeps each
 # function's own level (the rest stays -Oz) and inlines across these files.
-# About 2.5 KB brotli more than -Oz, for about a third off the tick.
+# About 2.5 KB brotli more than -Oz, for about a third off the tick; the
+# tessellation 1 KB more, for about a quarter off the frame callback.
 HOT="engine/Runtime.cpp engine/ContactPhase.cpp engine/Drawable.cpp engine/Object.cpp engine/Behaviour.cpp
     engine/Store.cpp input/CameraController.cpp level/Fon_line.cpp level/bell.cpp level/block.cpp level/kit.cpp
     level/inf_kit.cpp level/inf_star.cpp level/inf_level.cpp level/InfPanel.cpp level/Star_save.cpp level/star.cpp
     level/save_trail.cpp level/level_gradient.cpp level/ball_flash.cpp level/level_outcome.cpp level/Bort.cpp
-    platform/web/WebPlatform.cpp platform/web/PointerQueue.cpp"
+    platform/web/WebPlatform.cpp platform/web/PointerQueue.cpp platform/web/MeshFrame.cpp platform/common/Shapes.cpp"
 HOT=$(echo $HOT) # one line, one space apart, for the match below
 HOTOPT="-O3 -flto"
 # A change of flags rebuilds everything; otherwise only sources that changed
