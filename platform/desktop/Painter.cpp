@@ -65,8 +65,8 @@ bool Painter::filledOnCpu(const engine::Drawable& d) const
 
 std::optional<Painter::CpuTarget> Painter::beginCpu()
 {
-    SDL_Surface* s = cpuTarget();
-    if (baking_ || s == nullptr || cpuFormatFor(s->format->format) != cpuFormat_) {
+    SDL_Surface* s = cpuFormat_ != SDL_PIXELFORMAT_UNKNOWN && !baking_ ? cpuTarget() : nullptr;
+    if (s == nullptr || cpuFormatFor(s->format->format) != cpuFormat_) {
         return std::nullopt;
     }
     SDL_RenderFlush(renderer_); // what SDL has queued lies under what comes now
@@ -108,9 +108,6 @@ void Painter::drawOnCpu(const SpanImage& image, int x, int y)
 
 bool Painter::fillOnCpu(const SDL_Rect& r, SDL_Color c)
 {
-    if (cpuFormat_ == SDL_PIXELFORMAT_UNKNOWN || baking_) {
-        return false;
-    }
     const std::optional<CpuTarget> t = beginCpu();
     if (!t) {
         return false;
@@ -512,19 +509,17 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
             {ct.r + (cb.r - ct.r) * t, ct.g + (cb.g - ct.g) * t, ct.b + (cb.b - ct.b) * t, ct.a + (cb.a - ct.a) * t});
     };
     flush();
-    if (cpuFormat_ != SDL_PIXELFORMAT_UNKNOWN && !baking_) {
-        if (const std::optional<CpuTarget> t = beginCpu()) {
-            // Only the rows inside the clip, each filled in its own colour.
-            const int top = std::max(u.top, t->clip.y0 - t->y);
-            const int bottom = std::min(u.bottom, t->clip.y1 - t->y);
-            const int x0 = std::max(u.left + t->x, t->clip.x0);
-            const int x1 = std::min(u.right + t->x, t->clip.x1);
-            for (int row = top; row < bottom && x0 < x1; ++row) {
-                fillRows(*t, {x0, t->y + row, x1, t->y + row + 1}, rowColor(row));
-            }
-            endCpu(*t);
-            return;
+    if (const std::optional<CpuTarget> t = beginCpu()) {
+        // Only the rows inside the clip, each filled in its own colour.
+        const int top = std::max(u.top, t->clip.y0 - t->y);
+        const int bottom = std::min(u.bottom, t->clip.y1 - t->y);
+        const int x0 = std::max(u.left + t->x, t->clip.x0);
+        const int x1 = std::min(u.right + t->x, t->clip.x1);
+        for (int row = top; row < bottom && x0 < x1; ++row) {
+            fillRows(*t, {x0, t->y + row, x1, t->y + row + 1}, rowColor(row));
         }
+        endCpu(*t);
+        return;
     }
     int bandTop = u.top;
     SDL_Color bandColor{};

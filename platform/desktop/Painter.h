@@ -134,7 +134,9 @@ private:
     void copy(const SpriteCache::Entry& e, SDL_FPoint centre);
     // The target surface's pixels for drawing on the CPU, after what SDL
     // has queued: where the renderer's viewport starts on it, and the clip
-    // (viewport, clip rectangle and surface) in its pixels.
+    // (viewport, clip rectangle and surface) in its pixels. beginCpu() gives
+    // nothing where the painter does not draw on the CPU (no surface it can
+    // reach, while baking, nothing inside the clip): SDL draws instead.
     struct CpuTarget {
         SDL_Surface* surface = nullptr;
         std::uint32_t* pixels = nullptr;
