@@ -199,7 +199,7 @@ Vertex lerp(const Vertex& a, const Vertex& b, float t)
 {
     auto mix = [t](std::uint8_t x, std::uint8_t y) {
         return static_cast<std::uint8_t>(
-            std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+            roundToInt(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
     };
     return Vertex{
         {a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
@@ -267,7 +267,7 @@ Rgba8 toRgba8(const engine::Color& c)
 {
     auto byte = [](float v) {
         const float x = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-        return static_cast<std::uint8_t>(std::lround(x * 255.0f));
+        return static_cast<std::uint8_t>(roundToInt(x * 255.0f));
     };
     return Rgba8{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }

@@ -78,4 +78,14 @@ std::vector<int> triangulate(const std::vector<engine::Vec2>& outline);
 
 Rgba8 toRgba8(const engine::Color& c);
 
+// Rounds half away from zero, as std::lround does, without its library call
+// (it runs for every colour and edge of every frame). A float plus a half is
+// exact in double, so the result is the same. What does not fit an int
+// (NaN among it) gives 0.
+inline int roundToInt(float v)
+{
+    const double d = v < 0.0f ? static_cast<double>(v) - 0.5 : static_cast<double>(v) + 0.5;
+    return d > -2147483649.0 && d < 2147483648.0 ? static_cast<int>(d) : 0;
+}
+
 } // namespace platform

@@ -126,11 +126,7 @@ void Painter::fillRows(const CpuTarget& t, const platform::PixelRect& box, SDL_C
     }
     if (c.a == 255) {
         // Plain stores: SDL fills past the cache, and what is drawn next reads these pixels back.
-        const std::uint32_t pixel = SDL_MapRGBA(t.surface->format, c.r, c.g, c.b, c.a);
-        for (int y = box.y0; y < box.y1; ++y) {
-            std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch;
-            std::fill(row + box.x0, row + box.x1, pixel);
-        }
+        fillSolid(t.pixels, t.pitch, box, SDL_MapRGBA(t.surface->format, c.r, c.g, c.b, c.a));
         return;
     }
     // The surface's channels are in ARGB order (see cpuFormatFor).
@@ -458,10 +454,10 @@ std::optional<Painter::Upright> Painter::upright(const engine::DrawItem& item, c
     u.y0 = std::clamp(yLow, -limit, limit);
     u.y1 = std::clamp(yHigh, -limit, limit);
     u.clamped = u.x0 != xLow || u.x1 != xHigh || u.y0 != yLow || u.y1 != yHigh;
-    u.left = static_cast<int>(std::lround(u.x0));
-    u.right = static_cast<int>(std::lround(u.x1));
-    u.top = std::max(0, static_cast<int>(std::lround(u.y0)));
-    u.bottom = std::min(static_cast<int>(projection.output.y), static_cast<int>(std::lround(u.y1)));
+    u.left = platform::roundToInt(u.x0);
+    u.right = platform::roundToInt(u.x1);
+    u.top = std::max(0, platform::roundToInt(u.y0));
+    u.bottom = std::min(static_cast<int>(projection.output.y), platform::roundToInt(u.y1));
     u.across = std::fmod(std::fabs(quarters), 2.0f) == 1.0f;
     return u;
 }
@@ -483,8 +479,8 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
         const float r = std::max(d.sprite.radius, 0.0f);
         float rx = r * std::fabs(u.across ? item.scale.y : item.scale.x) * ppu.x;
         float ry = r * std::fabs(u.across ? item.scale.x : item.scale.y) * ppu.y;
-        const int t = static_cast<int>(std::lround(u.y0));
-        const int b = static_cast<int>(std::lround(u.y1));
+        const int t = platform::roundToInt(u.y0);
+        const int b = platform::roundToInt(u.y1);
         rx = std::min(rx, 0.5f * static_cast<float>(u.right - u.left));
         ry = std::min(ry, 0.5f * static_cast<float>(b - t));
         flush();
@@ -516,6 +512,9 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
         const int x0 = std::max(u.left + t->x, t->clip.x0);
         const int x1 = std::min(u.right + t->x, t->clip.x1);
         for (int row = top; row < bottom && x0 < x1; ++row) {
+            if (row + kRowsAhead < bottom) {
+                prefetchRun(t->pixels + static_cast<std::ptrdiff_t>(t->y + row + kRowsAhead) * t->pitch + x0, x1 - x0);
+            }
             fillRows(*t, {x0, t->y + row, x1, t->y + row + 1}, rowColor(row));
         }
         endCpu(*t);
@@ -538,10 +537,10 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
 
 void Painter::roundRect(int x0, int y0, int x1, int y1, float rx, float ry, SDL_Color c)
 {
-    const int xa = x0 + static_cast<int>(std::lround(rx));
-    const int xb = x1 - static_cast<int>(std::lround(rx));
-    const int ya = y0 + static_cast<int>(std::lround(ry));
-    const int yb = y1 - static_cast<int>(std::lround(ry));
+    const int xa = x0 + platform::roundToInt(rx);
+    const int xb = x1 - platform::roundToInt(rx);
+    const int ya = y0 + platform::roundToInt(ry);
+    const int yb = y1 - platform::roundToInt(ry);
     // The rectangles meet the corner fans on whole-pixel lines, so no pixel
     // is covered twice (which would show on a see-through panel).
     fill(SDL_Rect{xa, y0, xb - xa, y1 - y0}, c);
@@ -713,8 +712,8 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
         const int pad = gradient ? 0 : static_cast<int>(std::ceil(fringe_)) + 1;
         x0 = u->left - pad;
         x1 = u->right + pad;
-        y0 = (gradient ? u->top : static_cast<int>(std::lround(u->y0))) - pad;
-        y1 = (gradient ? u->bottom : static_cast<int>(std::lround(u->y1))) + pad;
+        y0 = (gradient ? u->top : platform::roundToInt(u->y0)) - pad;
+        y1 = (gradient ? u->bottom : platform::roundToInt(u->y1)) + pad;
     } else {
         mesh_.clear();
         tessellate(item, projection, mesh_, false);

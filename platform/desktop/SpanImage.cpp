@@ -61,6 +61,9 @@ void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect
 #endif
     for (int y = rect.y0; y < rect.y1; ++y) {
         std::uint32_t* d = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (y + kRowsAhead < rect.y1) {
+            prefetchRun(d + static_cast<std::ptrdiff_t>(kRowsAhead) * pitch + rect.x0, rect.x1 - rect.x0);
+        }
         int x = rect.x0;
 #if defined(__SSE2__)
         for (; x + 4 <= rect.x1; x += 4) {
@@ -73,6 +76,29 @@ void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect
         for (; x < rect.x1; ++x) {
             const std::uint32_t dst = d[x];
             d[x] = (mulPair(dst & 0x00ff00ffu, keep) + rb) | ((mulPair((dst >> 8) & 0x00ff00ffu, keep) + ga) << 8);
+        }
+    }
+}
+
+void fillSolid(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t pixel)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+#endif
+    const int n = rect.x1 - rect.x0;
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        std::uint32_t* d = target + static_cast<std::ptrdiff_t>(y) * pitch + rect.x0;
+        if (y + kRowsAhead < rect.y1) {
+            prefetchRun(d + static_cast<std::ptrdiff_t>(kRowsAhead) * pitch, n);
+        }
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= n; x += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+        }
+#endif
+        for (; x < n; ++x) {
+            d[x] = pixel;
         }
     }
 }

@@ -60,6 +60,24 @@ private:
 // rounded down. `rect` must lie inside the target.
 void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t argb);
 
+// Fills `rect` of `target` with `pixel`, asking for the rows ahead of
+// the one being written.
+void fillSolid(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t pixel);
+
+// Asks the cache for the lines of n pixels from `p` that are about to be
+// written. Rows lie a pitch apart, where the hardware does not look ahead by
+// itself, and between frames the window's pixels have mostly left the cache.
+constexpr int kRowsAhead = 4;
+inline void prefetchRun(const std::uint32_t* p, int n)
+{
+    for (int i = 0; i < n; i += 16) {
+        __builtin_prefetch(p + i, 1, 3);
+    }
+    if (n > 0) {
+        __builtin_prefetch(p + n - 1, 1, 3);
+    }
+}
+
 // Blends n pixels `s` of an image (their source half worked out already)
 // over `d`.
 void blendRow(std::uint32_t* d, const std::uint32_t* s, int n);

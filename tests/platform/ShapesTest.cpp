@@ -219,4 +219,18 @@ TEST(Shapes, ProjectionTurnsUpsideDownAndStretchesToTheOutput)
     EXPECT_FLOAT_EQ(p.pixelsPerUnit().y, 80.0f);
 }
 
+TEST(Shapes, RoundingMatchesTheLibrarysHalfAwayFromZero)
+{
+    // Colours and edges must land on the same pixels and bytes as std::lround put them.
+    const float nearHalf = std::nextafter(0.5f, 0.0f);
+    for (const float v : {0.0f, nearHalf, 0.5f, 1.5f, 2.5f, -0.5f, -2.5f, -nearHalf, 254.5f, 254.49998f, 8388607.5f,
+                          -8388607.5f, 1e7f, 2147483520.0f, -2147483648.0f}) {
+        EXPECT_EQ(platform::roundToInt(v), static_cast<int>(std::lround(v))) << v;
+    }
+    // What does not fit an int comes out as 0, never as undefined behaviour.
+    for (const float v : {NAN, INFINITY, -INFINITY, 3e9f, -3e9f}) {
+        EXPECT_EQ(platform::roundToInt(v), 0) << v;
+    }
+}
+
 } // namespace
