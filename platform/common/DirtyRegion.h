@@ -14,6 +14,7 @@
 // output), repaints the whole output.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -35,8 +36,23 @@ struct PixelRect {
     bool operator==(const PixelRect& o) const = default;
 };
 
-PixelRect unite(const PixelRect& a, const PixelRect& b);
-PixelRect intersect(const PixelRect& a, const PixelRect& b);
+// In line: the dirty region's merges call these thousands of times a frame.
+inline PixelRect unite(const PixelRect& a, const PixelRect& b)
+{
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+inline PixelRect intersect(const PixelRect& a, const PixelRect& b)
+{
+    const PixelRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? PixelRect{} : r;
+}
 
 // The pixel box round a box of `half` extents at `centre` (world units),
 // turned by `degrees`, widened by `pad` pixels on every side. Non-finite input
