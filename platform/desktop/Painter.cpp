@@ -65,6 +65,17 @@ bool Painter::filledOnCpu(const engine::Drawable& d) const
 
 std::optional<Painter::CpuTarget> Painter::beginCpu()
 {
+    if (baking_) {
+        if (!bakingOnCpu_) {
+            return std::nullopt;
+        }
+        CpuTarget t;
+        t.pixels = bakePixels_.data();
+        t.pitch = bakeWidth_;
+        t.clip = {0, 0, bakeWidth_, bakeHeight_};
+        t.bake = true;
+        return t;
+    }
     SDL_Surface* s = cpuFormat_ != SDL_PIXELFORMAT_UNKNOWN && !baking_ ? cpuTarget() : nullptr;
     if (s == nullptr || cpuFormatFor(s->format->format) != cpuFormat_) {
         return std::nullopt;
@@ -93,7 +104,7 @@ std::optional<Painter::CpuTarget> Painter::beginCpu()
 
 void Painter::endCpu(const CpuTarget& t)
 {
-    if (SDL_MUSTLOCK(t.surface)) {
+    if (t.surface != nullptr && SDL_MUSTLOCK(t.surface)) {
         SDL_UnlockSurface(t.surface);
     }
 }
@@ -124,14 +135,19 @@ void Painter::fillRows(const CpuTarget& t, const platform::PixelRect& box, SDL_C
     if (box.empty() || c.a == 0) {
         return;
     }
+    const std::uint32_t argb =
+        (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    if (t.bake) {
+        fillSolid(t.pixels, t.pitch, box, argb); // a bake keeps the colour's own alpha
+        return;
+    }
     if (c.a == 255) {
         // Plain stores: SDL fills past the cache, and what is drawn next reads these pixels back.
         fillSolid(t.pixels, t.pitch, box, SDL_MapRGBA(t.surface->format, c.r, c.g, c.b, c.a));
         return;
     }
     // The surface's channels are in ARGB order (see cpuFormatFor).
-    blendFill(t.pixels, t.pitch, box,
-              (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+    blendFill(t.pixels, t.pitch, box, argb);
 }
 
 void Painter::paint(const engine::DrawList& list, const Projection& base)
@@ -375,6 +391,21 @@ void Painter::flush()
         } else {
             soft_.insert(soft_.end(), {a, b, c});
         }
+    }
+    if (const std::optional<CpuTarget> t = beginCpu()) {
+        // SDL would fill each blended triangle through a scratch surface.
+        if (t->bake) {
+            // A bake keeps the fringe's own alpha for the copy to blend later.
+            raster_.fill(t->pixels, t->pitch, t->clip, t->x, t->y, mesh_.vertices, mesh_.indices.data(), solid,
+                         TriangleRaster::Mode::Replace);
+            raster_.fill(t->pixels, t->pitch, t->clip, t->x, t->y, mesh_.vertices, soft_.data(), soft_.size(),
+                         TriangleRaster::Mode::Compose);
+        } else {
+            raster_.draw(t->pixels, t->pitch, t->clip, t->x, t->y, mesh_.vertices, mesh_.indices, solid, soft_);
+        }
+        endCpu(*t);
+        mesh_.clear();
+        return;
     }
     const int count = static_cast<int>(mesh_.vertices.size());
     if (solid > 0) {
@@ -744,9 +775,12 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
     const engine::Drawable& d = *item.drawable;
     const bool opaque = u && d.sprite.shape == engine::SpriteShape::Gradient && toSdl(d.color).a == 255 &&
                         toSdl(d.sprite.bottom).a == 255;
-    SpriteCache::Entry* e =
-        cache_->create(key, x1 - x0, y1 - y0,
-                       SDL_FPoint{centre.x - static_cast<float>(x0), centre.y - static_cast<float>(y0)}, opaque);
+    // Where the painter draws on the CPU, it bakes there too, so a sprite
+    // drawn directly and one copied from its bake are the same pixels.
+    const SDL_FPoint anchor{centre.x - static_cast<float>(x0), centre.y - static_cast<float>(y0)};
+    SpriteCache::Entry* e = cpuFormat_ != SDL_PIXELFORMAT_UNKNOWN && !opaque
+                                ? cache_->createOnCpu(key, x1 - x0, y1 - y0, anchor)
+                                : cache_->create(key, x1 - x0, y1 - y0, anchor, opaque);
     if (!beginBake(key, e)) {
         mesh_.clear();
         return false;
@@ -760,7 +794,14 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
         }
     }
     flush();
-    cache_->finishBake(*e);
+    if (bakingOnCpu_) {
+        cache_->finishBake(*e, bakePixels_);
+        if (bakePixels_.capacity() > kKeptBakePixels) {
+            bakePixels_ = {}; // a large bake's room is not kept
+        }
+    } else {
+        cache_->finishBake(*e);
+    }
     endBake();
     copy(*e, centre);
     return true;
@@ -768,6 +809,14 @@ bool Painter::drawCached(const engine::DrawItem& item, const Projection& project
 
 bool Painter::beginBake(const SpriteKey& key, SpriteCache::Entry* e)
 {
+    if (e != nullptr && e->texture == nullptr) {
+        bakeWidth_ = e->width;
+        bakeHeight_ = e->height;
+        bakePixels_.assign(static_cast<std::size_t>(e->width) * static_cast<std::size_t>(e->height), 0);
+        baking_ = true;
+        bakingOnCpu_ = true;
+        return true;
+    }
     bakeTarget_ = SDL_GetRenderTarget(renderer_);
     SDL_RenderGetViewport(renderer_, &bakeViewport_); // a new target resets it
     if (e == nullptr || SDL_SetRenderTarget(renderer_, e->texture) != 0) {
@@ -786,6 +835,11 @@ bool Painter::beginBake(const SpriteKey& key, SpriteCache::Entry* e)
 void Painter::endBake()
 {
     baking_ = false;
+    if (bakingOnCpu_) {
+        bakingOnCpu_ = false;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
     SDL_SetRenderTarget(renderer_, bakeTarget_);
     SDL_RenderSetViewport(renderer_, &bakeViewport_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

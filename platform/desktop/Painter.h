@@ -38,6 +38,7 @@
 #include "platform/desktop/SdlMesh.h"
 #include "platform/desktop/SpriteCache.h"
 #include "platform/desktop/TextCache.h"
+#include "platform/desktop/TriangleRaster.h"
 
 namespace desktop {
 
@@ -144,6 +145,7 @@ private:
         int x = 0;
         int y = 0;
         platform::PixelRect clip;
+        bool bake = false; // a bake in main memory: colours are stored with their alpha, not blended
     };
     std::optional<CpuTarget> beginCpu();
     void endCpu(const CpuTarget& target);
@@ -172,11 +174,17 @@ private:
     float fringe_ = 1.0f;
     Mesh mesh_;
     std::vector<int> soft_;
+    TriangleRaster raster_;
     int batches_ = 0;
     std::unique_ptr<SpriteCache> cache_;
-    bool baking_ = false;                        // drawing into a bake: every pixel keeps its own alpha
-    SDL_Texture* bakeTarget_ = nullptr;          // where drawing goes back to after a bake
-    SDL_Rect bakeViewport_{};                    // the viewport to restore after a bake
+    bool baking_ = false;               // drawing into a bake: every pixel keeps its own alpha
+    SDL_Texture* bakeTarget_ = nullptr; // where drawing goes back to after a bake
+    SDL_Rect bakeViewport_{};           // the viewport to restore after a bake
+    bool bakingOnCpu_ = false;          // the bake is drawn into bakePixels_, not a texture
+    std::vector<std::uint32_t> bakePixels_;
+    static constexpr std::size_t kKeptBakePixels = 1 << 16;
+    int bakeWidth_ = 0;
+    int bakeHeight_ = 0;
     SDL_Surface* surface_ = nullptr;             // set for a renderer on a plain surface
     Uint32 cpuFormat_ = SDL_PIXELFORMAT_UNKNOWN; // the target's format when bakes are copied on the CPU
 };

@@ -80,6 +80,14 @@ void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect
     }
 }
 
+void blendStraightRow(std::uint32_t* d, std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        s[i] = preblend(s[i]);
+    }
+    blendRow(d, s, n);
+}
+
 void fillSolid(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t pixel)
 {
 #if defined(__SSE2__)

@@ -78,6 +78,10 @@ inline void prefetchRun(const std::uint32_t* p, int n)
     }
 }
 
+// Blends n straight-alpha pixels `s` over `d` as draw() blends an image's
+// row; `s` is worked on in place.
+void blendStraightRow(std::uint32_t* d, std::uint32_t* s, int n);
+
 // Blends n pixels `s` of an image (their source half worked out already)
 // over `d`.
 void blendRow(std::uint32_t* d, const std::uint32_t* s, int n);

@@ -53,11 +53,10 @@ bool SpriteCache::steady(const SpriteKey& key)
     return usable_ && missedLast_.count(key) > 0;
 }
 
-SpriteCache::Entry* SpriteCache::create(const SpriteKey& key, int width, int height, SDL_FPoint anchor, bool opaque)
+bool SpriteCache::makeRoom(long long size)
 {
-    const long long size = static_cast<long long>(width) * height;
-    if (!usable_ || width <= 0 || height <= 0 || size > kMaxBakePixels) {
-        return nullptr;
+    if (!usable_ || size > kMaxBakePixels) {
+        return false;
     }
     // Make room from the least recently drawn, never from this frame's.
     while (pixels_ + size > kBudgetPixels) {
@@ -69,16 +68,17 @@ SpriteCache::Entry* SpriteCache::create(const SpriteKey& key, int width, int hei
             }
         }
         if (oldest == entries_.end()) {
-            return nullptr;
+            return false;
         }
         evict(oldest);
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888},
-                                             SDL_TEXTUREACCESS_TARGET, width, height);
-    if (texture == nullptr) {
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+SpriteCache::Entry& SpriteCache::store(const SpriteKey& key, int width, int height, SDL_FPoint anchor, bool opaque,
+                                       SDL_Texture* texture)
+{
+    const long long size = static_cast<long long>(width) * height;
     Entry& entry = entries_[key];
     pixels_ -= entry.held;
     if (entry.texture != nullptr) {
@@ -94,7 +94,40 @@ SpriteCache::Entry* SpriteCache::create(const SpriteKey& key, int width, int hei
     entry.held = size;
     pixels_ += size;
     ++made_;
-    return &entry;
+    return entry;
+}
+
+SpriteCache::Entry* SpriteCache::create(const SpriteKey& key, int width, int height, SDL_FPoint anchor, bool opaque)
+{
+    if (width <= 0 || height <= 0 || !makeRoom(static_cast<long long>(width) * height)) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888},
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return &store(key, width, height, anchor, opaque, texture);
+}
+
+SpriteCache::Entry* SpriteCache::createOnCpu(const SpriteKey& key, int width, int height, SDL_FPoint anchor)
+{
+    if (cpuFormat_ == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0 ||
+        !makeRoom(static_cast<long long>(width) * height)) {
+        return nullptr;
+    }
+    return &store(key, width, height, anchor, false, nullptr);
+}
+
+void SpriteCache::finishBake(Entry& entry, const std::vector<std::uint32_t>& pixels)
+{
+    if (entry.texture != nullptr || pixels.size() != static_cast<std::size_t>(entry.width) * entry.height) {
+        return;
+    }
+    entry.image = SpanImage::fromStraight(pixels.data(), entry.width, entry.height, entry.width, entry.opaque);
+    pixels_ += entry.image.size() - entry.held;
+    entry.held = entry.image.size();
 }
 
 void SpriteCache::finishBake(Entry& entry)

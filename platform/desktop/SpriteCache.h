@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <SDL.h>
 
@@ -69,6 +70,10 @@ public:
     // An `opaque` bake must cover all of its texture: it takes the window's
     // own pixel format and no blending, so copying it is a plain row copy.
     Entry* create(const SpriteKey& key, int width, int height, SDL_FPoint anchor, bool opaque = false);
+    // The same without a texture, for a bake that the painter draws in main
+    // memory itself (see keepOnCpu) and hands over with finishBake(entry,
+    // pixels); nullptr also when the painter does not draw on the CPU.
+    Entry* createOnCpu(const SpriteKey& key, int width, int height, SDL_FPoint anchor);
     // From now on a finished bake is read back in `format` (a 32-bit format
     // with its alpha in the top byte) and kept as a SpanImage, its texture
     // freed, for a painter that draws those on the CPU.
@@ -76,6 +81,9 @@ public:
     // Called while the bake's texture is still the render target, after the
     // bake is drawn. Without keepOnCpu(), or when the read fails, the texture stays.
     void finishBake(Entry& entry);
+    // Keeps a bake made by createOnCpu(): straight-alpha ARGB pixels, the
+    // entry's width to a row.
+    void finishBake(Entry& entry, const std::vector<std::uint32_t>& pixels);
     // Forgets a bake that could not be drawn.
     void drop(const SpriteKey& key);
 
@@ -88,6 +96,9 @@ public:
 
 private:
     void evict(std::unordered_map<SpriteKey, Entry, SpriteKeyHash>::iterator it);
+    // Frees the least recently drawn bakes until `size` more pixels fit.
+    bool makeRoom(long long size);
+    Entry& store(const SpriteKey& key, int width, int height, SDL_FPoint anchor, bool opaque, SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     bool usable_ = false;

@@ -1,0 +1,241 @@
+#include "platform/desktop/TriangleRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/desktop/SpanImage.h"
+
+namespace desktop {
+
+namespace {
+
+// Corners are placed on a grid of sixteenths of a pixel, so edge tests are
+// exact integer sums and two triangles agree on the edge they share.
+constexpr std::int64_t kSub = 16;
+// Tessellation clips to a guard box round the output; anything farther is skipped.
+constexpr float kFar = 1 << 20;
+
+struct Corner {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    SDL_Color c{};
+};
+
+// Twice the signed area of (a, b, p): positive on the inner side of a
+// positively wound triangle's edge a -> b.
+inline std::int64_t edge(const Corner& a, const Corner& b, std::int64_t px, std::int64_t py)
+{
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+// A pixel centre exactly on an edge counts for one of the two triangles
+// that share the edge: they walk it in opposite directions, and only one
+// direction counts it.
+inline std::int64_t onEdge(const Corner& a, const Corner& b)
+{
+    const std::int64_t dx = b.x - a.x;
+    const std::int64_t dy = b.y - a.y;
+    return dy > 0 || (dy == 0 && dx < 0) ? 0 : -1;
+}
+
+inline std::uint32_t pack(SDL_Color c)
+{
+    return (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+inline bool sameColor(SDL_Color a, SDL_Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) // a >= 0, b > 0
+{
+    return (a + b - 1) / b;
+}
+
+// One row of Mode::Compose.
+void composeRow(std::uint32_t* d, std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t under = d[i] >> 24;
+        const std::uint32_t a = s[i] >> 24;
+        if (under == 0 || a == 255) {
+            d[i] = s[i];
+        } else if (under == 255) {
+            blendStraightRow(d + i, s + i, 1);
+        } else if (a != 0) {
+            // Straight-alpha "over".
+            const std::uint32_t rest = under * (255 - a) / 255;
+            const std::uint32_t out = a + rest;
+            const auto channel = [&](int shift) {
+                const std::uint32_t c = (s[i] >> shift) & 0xffu;
+                const std::uint32_t b = (d[i] >> shift) & 0xffu;
+                return ((c * a + b * rest + out / 2) / out) << shift;
+            };
+            d[i] = (out << 24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+}
+
+} // namespace
+
+void TriangleRaster::fill(std::uint32_t* target, int pitch, const platform::PixelRect& clip, int originX, int originY,
+                          const std::vector<SDL_Vertex>& vertices, const int* indices, std::size_t indexCount,
+                          Mode mode)
+{
+    if (clip.empty()) {
+        return;
+    }
+    for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
+        Corner k[3];
+        bool usable = true;
+        for (int j = 0; j < 3 && usable; ++j) {
+            const int at = indices[i + static_cast<std::size_t>(j)];
+            if (at < 0 || static_cast<std::size_t>(at) >= vertices.size()) {
+                usable = false;
+                break;
+            }
+            const SDL_Vertex& v = vertices[static_cast<std::size_t>(at)];
+            const float x = v.position.x + static_cast<float>(originX);
+            const float y = v.position.y + static_cast<float>(originY);
+            usable = std::fabs(x) < kFar && std::fabs(y) < kFar; // false for NaN too
+            if (usable) {
+                k[j] = {std::llround(static_cast<double>(x) * kSub), std::llround(static_cast<double>(y) * kSub),
+                        v.color};
+            }
+        }
+        if (!usable) {
+            continue;
+        }
+        std::int64_t area = edge(k[0], k[1], k[2].x, k[2].y);
+        if (area == 0) {
+            continue;
+        }
+        if (area < 0) {
+            std::swap(k[1], k[2]);
+            area = -area;
+        }
+        // Pixel x's centre is at 16x + 8 sixteenths.
+        const auto first = [](std::int64_t v) {
+            return static_cast<int>(std::floor((static_cast<double>(v) - 8.0) / kSub));
+        };
+        const int x0 = std::max(clip.x0, first(std::min({k[0].x, k[1].x, k[2].x})));
+        const int x1 = std::min(clip.x1, first(std::max({k[0].x, k[1].x, k[2].x})) + 1);
+        const int y0 = std::max(clip.y0, first(std::min({k[0].y, k[1].y, k[2].y})));
+        const int y1 = std::min(clip.y1, first(std::max({k[0].y, k[1].y, k[2].y})) + 1);
+        if (x0 >= x1 || y0 >= y1) {
+            continue;
+        }
+        // Weight of corner n: the edge facing it.
+        const Corner* from[3] = {&k[1], &k[2], &k[0]};
+        const Corner* to[3] = {&k[2], &k[0], &k[1]};
+        std::int64_t bias[3];
+        std::int64_t step[3];
+        for (int e = 0; e < 3; ++e) {
+            bias[e] = onEdge(*from[e], *to[e]);
+            step[e] = -(to[e]->y - from[e]->y) * kSub;
+        }
+        const bool flat = sameColor(k[0].c, k[1].c) && sameColor(k[0].c, k[2].c);
+        const std::uint32_t flatPixel = pack(k[0].c);
+        const double inv = 1.0 / static_cast<double>(area);
+        row_.resize(static_cast<std::size_t>(x1 - x0));
+        for (int y = y0; y < y1; ++y) {
+            const std::int64_t py = y * kSub + kSub / 2;
+            const std::int64_t px = x0 * kSub + kSub / 2;
+            std::int64_t w[3];
+            // The run of covered pixels in this row, from each edge's side.
+            int lo = x0;
+            int hi = x1;
+            for (int e = 0; e < 3; ++e) {
+                w[e] = edge(*from[e], *to[e], px, py);
+                const std::int64_t v = w[e] + bias[e];
+                if (step[e] == 0) {
+                    hi = v < 0 ? lo : hi;
+                } else if (step[e] > 0) {
+                    if (v < 0) {
+                        lo = static_cast<int>(
+                            std::max<std::int64_t>(lo, std::min<std::int64_t>(hi, x0 + ceilDiv(-v, step[e]))));
+                    }
+                } else if (v < 0) {
+                    hi = lo;
+                } else {
+                    hi = static_cast<int>(std::min<std::int64_t>(hi, x0 + v / -step[e] + 1));
+                }
+            }
+            if (lo >= hi) {
+                continue;
+            }
+            const int n = hi - lo;
+            std::uint32_t* out = row_.data();
+            if (flat) {
+                std::fill(out, out + n, flatPixel);
+            } else {
+                for (int e = 0; e < 3; ++e) {
+                    w[e] += static_cast<std::int64_t>(lo - x0) * step[e];
+                }
+                for (int x = 0; x < n; ++x) {
+                    const double l0 = static_cast<double>(w[0]) * inv;
+                    const double l1 = static_cast<double>(w[1]) * inv;
+                    const double l2 = static_cast<double>(w[2]) * inv;
+                    const auto mix = [&](Uint8 a, Uint8 b, Uint8 c) {
+                        const double v = l0 * a + l1 * b + l2 * c + 0.5;
+                        return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0));
+                    };
+                    out[x] = (mix(k[0].c.a, k[1].c.a, k[2].c.a) << 24) | (mix(k[0].c.r, k[1].c.r, k[2].c.r) << 16) |
+                             (mix(k[0].c.g, k[1].c.g, k[2].c.g) << 8) | mix(k[0].c.b, k[1].c.b, k[2].c.b);
+                    for (int e = 0; e < 3; ++e) {
+                        w[e] += step[e];
+                    }
+                }
+            }
+            std::uint32_t* d = target + static_cast<std::ptrdiff_t>(y) * pitch + lo;
+            if (mode == Mode::Replace) {
+                std::copy(out, out + n, d);
+            } else {
+                composeRow(d, out, n);
+            }
+        }
+    }
+}
+
+void TriangleRaster::draw(std::uint32_t* target, int pitch, const platform::PixelRect& clip, int originX, int originY,
+                          const std::vector<SDL_Vertex>& vertices, const std::vector<int>& solid,
+                          std::size_t solidCount, const std::vector<int>& soft)
+{
+    // The box round every usable corner, inside the clip.
+    float lx = kFar;
+    float ly = kFar;
+    float hx = -kFar;
+    float hy = -kFar;
+    for (const SDL_Vertex& v : vertices) {
+        const float x = v.position.x + static_cast<float>(originX);
+        const float y = v.position.y + static_cast<float>(originY);
+        if (std::fabs(x) < kFar && std::fabs(y) < kFar) {
+            lx = std::min(lx, x);
+            ly = std::min(ly, y);
+            hx = std::max(hx, x);
+            hy = std::max(hy, y);
+        }
+    }
+    if (lx > hx || ly > hy) {
+        return;
+    }
+    const platform::PixelRect box =
+        platform::intersect(clip, {static_cast<int>(std::floor(lx)) - 1, static_cast<int>(std::floor(ly)) - 1,
+                                   static_cast<int>(std::ceil(hx)) + 1, static_cast<int>(std::ceil(hy)) + 1});
+    if (box.empty()) {
+        return;
+    }
+    const int w = box.x1 - box.x0;
+    const int h = box.y1 - box.y0;
+    sprite_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const platform::PixelRect all{0, 0, w, h};
+    fill(sprite_.data(), w, all, originX - box.x0, originY - box.y0, vertices, solid.data(), solidCount, Mode::Replace);
+    fill(sprite_.data(), w, all, originX - box.x0, originY - box.y0, vertices, soft.data(), soft.size(), Mode::Compose);
+    for (int y = 0; y < h; ++y) {
+        blendStraightRow(target + static_cast<std::ptrdiff_t>(box.y0 + y) * pitch + box.x0,
+                         sprite_.data() + static_cast<std::ptrdiff_t>(y) * w, w);
+    }
+}
+
+} // namespace desktop
