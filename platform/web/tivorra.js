@@ -498,6 +498,24 @@
         if (ex) layout();
         repaint = true;
     }
+    // A lost WebGL context that came back takes over from Canvas 2D again,
+    // its canvas back in the page.
+    function restoreGl(lost) {
+        const painting = canvas;
+        canvas = lost;
+        const back = startGl();
+        if (!back) {
+            canvas = painting;
+            hadGl = false;
+            return;
+        }
+        painting.replaceWith(lost);
+        gl = back;
+        direct.g = ctx = null;
+        if (ex) layout();
+        repaint = true;
+        log('paint: the WebGL context came back');
+    }
     // A w x h place in the atlas, on a shelf about as high; null when full.
     function place(w, h) {
         const s = gl.shelves.find((s) => h <= s.h && 4 * h >= 3 * s.h && s.x + w <= gl.size);
@@ -659,9 +677,13 @@
         canvas.addEventListener('pointercancel', lift);
         // A lost canvas comes back blank: the next frame repaints it all.
         canvas.addEventListener('contextrestored', () => (repaint = true));
-        canvas.addEventListener('webglcontextlost', () => {
+        canvas.addEventListener('webglcontextlost', (e) => {
+            // Kept, so that the browser may give the context back.
+            e.preventDefault();
+            const lost = e.target;
             log('paint: the WebGL context was lost; painting with Canvas 2D');
             fallBack();
+            lost.addEventListener('webglcontextrestored', () => restoreGl(lost), { once: true });
         });
     }
     function listen() {
