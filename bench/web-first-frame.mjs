@@ -124,9 +124,23 @@ function instrument() {
     }
     return { module: r.module, instance: { exports: ex } };
   };
-  WebAssembly.instantiateStreaming = (...a) => inst(...a).then(wrapExports);
+  // And the page's imports the wasm calls (measure, store, clip, ...).
+  const wrapImports = (imports) => {
+    const env = { ...imports.env };
+    for (const k of Object.keys(env)) {
+      const f = env[k];
+      env[k] = (...a) => {
+        const s = now();
+        const v = f(...a);
+        note('import ' + k, s, now());
+        return v;
+      };
+    }
+    return { ...imports, env };
+  };
+  WebAssembly.instantiateStreaming = (src, imports) => inst(src, wrapImports(imports)).then(wrapExports);
   const plain = WebAssembly.instantiate;
-  WebAssembly.instantiate = (...a) => plain(...a).then((r) => (r.instance ? wrapExports(r) : r));
+  WebAssembly.instantiate = (b, imports) => plain(b, wrapImports(imports)).then((r) => (r.instance ? wrapExports(r) : r));
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (cb) =>
     raf((ts) => {

@@ -435,10 +435,13 @@
         hadGl = true;
         // WebGL drawn in software (SwiftShader where there is no GPU) and
         // read back for a software compositor costs ten times Canvas 2D's
-        // frame; ?webgl takes it anyway (the tests, the bench).
-        const info = g.getExtension('WEBGL_debug_renderer_info');
-        const name = g.getParameter(g.RENDERER) + (info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
-        if (/SwiftShader|llvmpipe|software/i.test(name) && !/[?&]webgl\b/.test(location.search)) return null;
+        // frame; ?webgl takes it anyway (the tests, the bench), unasked, as
+        // each question waits for the GPU.
+        if (!/[?&]webgl\b/.test(location.search)) {
+            const info = g.getExtension('WEBGL_debug_renderer_info');
+            const name = g.getParameter(g.RENDERER) + (info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
+            if (/SwiftShader|llvmpipe|software/i.test(name)) return null;
+        }
         const prog = g.createProgram();
         // Straight colours, interpolated as the desktop's are, premultiplied
         // per pixel; the atlas holds premultiplied labels. The canvas size
@@ -480,6 +483,7 @@
         // On the CPU: it is resized for every new label, which would cost a
         // GPU canvas a new surface each time.
         const scratch = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
+        window.addEventListener('beforeunload', leaving);
         return { g, prog, size, cap: 0, labels: new Map(), shelves: [], top: WHITE, scratch, shown: [] };
     }
     // Paints with Canvas 2D from now on. A canvas that had a WebGL context
@@ -497,6 +501,14 @@
         direct.font = '';
         if (ex) layout();
         repaint = true;
+    }
+    // Leaving (a reload, a link) with WebGL: no more frames for the GPU to
+    // show, so the next page does not wait behind them; on again if this one
+    // stays. Not with Canvas 2D: the browser would wait for the event.
+    function leaving() {
+        cancelAnimationFrame(rafId);
+        rafId = 0;
+        setTimeout(resume, 1000);
     }
     // A lost WebGL context that came back takes over from Canvas 2D again,
     // its canvas back in the page.
