@@ -4,7 +4,9 @@
 // web-bench.mjs (GPU process on SwiftShader). The breakdown comes from
 // wrappers the bench puts around the browser's functions before the page
 // runs (the page itself carries no timing code): when each step started and
-// ended, in ms from navigation start, as medians over the reloads.
+// ended, in ms from navigation start, as medians over the reloads. FRESH=1
+// also opens the page in a new tab, the last one closed, instead of
+// reloading it; SETTLE_MS waits before each reload (default none).
 import { pathToFileURL } from 'node:url';
 import { chromium } from '@playwright/test';
 import { launchOptions, phone } from '../tests/web/browser.mjs';
@@ -36,7 +38,7 @@ export function noteFirstFrame() {
     },
   });
 }
-const SETTLE_MS = Number(process.env.SETTLE_MS ?? 1000);
+const SETTLE_MS = Number(process.env.SETTLE_MS ?? 0);
 const FIRST = /^first frame ([0-9.]+)$/;
 const firstLine = (p) => p.waitForEvent('console', { predicate: (m) => FIRST.test(m.text()), timeout: 30_000 });
 
@@ -50,8 +52,8 @@ export async function firstFrame(page, path, n, withSteps = false, fresh = false
   const firsts = [];
   const steps = [];
   for (let i = 0; i < n; ++i) {
-    // Each visit from a still page: the main menu's opening zoom is over,
-    // so the page left behind has no frames of its own in the GPU's queue.
+    // SETTLE_MS=1000 reloads a page that has drawn for a second (the GPU
+    // busy with its frames) rather than one just shown.
     await page.waitForTimeout(SETTLE_MS);
     // A reload first tears the page down; a fresh tab has nothing to undo.
     if (fresh) await page.close();
