@@ -18,16 +18,7 @@ import { join } from 'node:path';
 import { chromium } from '@playwright/test';
 import { launchOptions, phone } from '../tests/web/browser.mjs';
 
-// Chromium with its GPU process drawing through SwiftShader (software GL), so
-// WebGL, compositing and canvas raster leave the main thread as on a phone.
-const gpuLaunchOptions = () => {
-  const o = launchOptions();
-  return {
-    ...o,
-    args: [...o.args.filter((a) => a !== '--disable-gpu'), '--enable-gpu-rasterization', '--ignore-gpu-blocklist',
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  };
-};
+import { firstFrame, gpuLaunchOptions, noteFirstFrame } from './web-first-frame.mjs';
 import { serve } from '../tests/web/serve.mjs';
 import { painted, pageControls, recordTexts, storeAtLevel } from '../tests/web/drive.mjs';
 import { sizes, TARGET_KB, AIM_KB } from '../platform/web/pwa/finish-site.mjs';
@@ -112,6 +103,7 @@ const rows = [];
 const row = (what, figure, target, ok) => rows.push({ what, figure, target, ok });
 try {
   const context = await browser.newContext({ ...device, baseURL: url });
+  await context.addInitScript(noteFirstFrame);
   const warm = await context.newPage();
 
   // Warm the cache: one visit installs the service worker and fills its cache.
@@ -119,14 +111,10 @@ try {
   await warm.evaluate(() => window.tivorra.ready);
   await warm.evaluate(() => navigator.serviceWorker?.ready);
   await warm.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
-  // WebGL's, then the Canvas 2D fallback's (no WebGL context made).
+  // WebGL's, then the Canvas 2D fallback's (no WebGL context made); the
+  // time is taken in the page as its first frame is painted.
   for (const [name, path] of [['', './?webgl'], [', Canvas 2D fallback', './?canvas2d']]) {
-    await warm.goto(path);
-    const firsts = [];
-    for (let i = 0; i < 7; ++i) {
-      await warm.reload();
-      firsts.push(await warm.evaluate(() => window.tivorra.ready.then(() => performance.now())));
-    }
+    const { firsts } = await firstFrame(warm, path, 7);
     const first = stats(firsts);
     row(`first frame from navigation, warm cache${name} (median of 7; best ${ms(Math.min(...firsts))})`,
       ms(first.median), '< 300 ms', first.median < 300);

@@ -85,12 +85,32 @@ void WebPlatform::setBackLeavesApp(bool leaves)
 void WebPlatform::loadClips(const std::vector<engine::ClipDesc>& clips)
 {
     clipIndex_.clear();
-    for (const engine::ClipDesc& clip : clips) {
-        const int index = static_cast<int>(clipIndex_.size());
-        clipIndex_[clip.name] = index;
-        const std::vector<std::int16_t> samples = platform::synthesize(clip, kSampleRate);
-        js_clip(index, samples.data(), static_cast<int>(samples.size()), kSampleRate);
+    clips_ = clips;
+    rendered_.assign(clips.size(), false);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        clipIndex_[clips[i].name] = static_cast<int>(i);
     }
+}
+
+void WebPlatform::render(int index)
+{
+    if (rendered_[static_cast<std::size_t>(index)]) {
+        return;
+    }
+    rendered_[static_cast<std::size_t>(index)] = true;
+    const std::vector<std::int16_t> samples =
+        platform::synthesize(clips_[static_cast<std::size_t>(index)], kSampleRate);
+    js_clip(index, samples.data(), static_cast<int>(samples.size()), kSampleRate);
+}
+
+bool WebPlatform::renderNextClip()
+{
+    const auto next = std::find(rendered_.begin(), rendered_.end(), false);
+    if (next == rendered_.end()) {
+        return false;
+    }
+    render(static_cast<int>(next - rendered_.begin()));
+    return true;
 }
 
 void WebPlatform::play(const std::string& clip)
@@ -110,6 +130,7 @@ void WebPlatform::play(const std::string& clip)
 void WebPlatform::playQueued()
 {
     for (const int index : queued_) {
+        render(index);
         js_play(index);
     }
     queued_.clear();

@@ -56,6 +56,11 @@ public:
     // only queues its clip, so no tick calls out to Web Audio; a clip asked
     // for twice starts once, as a restart at the same moment sounds the same.
     void playQueued();
+    // Renders the next clip not yet rendered; false when none is left. The
+    // page's frames render them one a frame after the first, so that the
+    // synthesis is not in the way of the first picture; a clip played
+    // before its turn is rendered as it starts.
+    bool renderNextClip();
 
 private:
     Files files_;
@@ -71,6 +76,9 @@ private:
     bool wantUpsideDown_ = false;
     bool turned_ = false;
     std::map<std::string, int> clipIndex_;
+    std::vector<engine::ClipDesc> clips_; // by index
+    std::vector<bool> rendered_;          // by index
+    void render(int index);
     float volume_ = 1.0f;
     std::vector<int> queued_; // clip indices, each at most once
     bool buzzQueued_ = false;

@@ -32,6 +32,7 @@ struct Game {
     std::unordered_map<std::string, float> textEm; // measured widths of texts, in ems
     std::string text;                              // the last string handed out
     std::map<std::string, int> seeded;             // stored values read by the page
+    int frames = 0;                                // tv_frame calls so far
 };
 
 Game& game()
@@ -164,6 +165,9 @@ TIVORRA_EXPORT int tv_frame(float dt, int flags)
     g.platform->beginTick(dt);
     g.runtime->tick();
     g.platform->playQueued();
+    if (g.frames++ > 0) {
+        g.platform->renderNextClip(); // none before the first picture
+    }
     return encodeChanges((flags & kWhole) != 0, (flags & kMesh) != 0);
 }
 

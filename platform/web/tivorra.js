@@ -435,15 +435,20 @@
         hadGl = true;
         // WebGL drawn in software (SwiftShader where there is no GPU) and
         // read back for a software compositor costs ten times Canvas 2D's
-        // frame; ?webgl takes it anyway (the tests, the bench).
-        const info = g.getExtension('WEBGL_debug_renderer_info');
-        const name = g.getParameter(g.RENDERER) + (info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
-        if (/SwiftShader|llvmpipe|software/i.test(name) && !/[?&]webgl\b/.test(location.search)) return null;
+        // frame; ?webgl takes it anyway (the tests, the bench), unasked, as
+        // each question waits for the GPU.
+        if (!/[?&]webgl\b/.test(location.search)) {
+            const info = g.getExtension('WEBGL_debug_renderer_info');
+            const name = g.getParameter(g.RENDERER) + (info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
+            if (/SwiftShader|llvmpipe|software/i.test(name)) return null;
+        }
         const prog = g.createProgram();
         // Straight colours, interpolated as the desktop's are, premultiplied
-        // per pixel; the atlas holds premultiplied labels.
+        // per pixel; the atlas holds premultiplied labels. The canvas size
+        // `s` is a constant attribute, not a uniform: a uniform's location
+        // would wait for the link, on the GPU, before the first frame.
         [
-            [g.VERTEX_SHADER, 'attribute vec2 p;attribute vec4 k;attribute vec2 t;uniform vec2 s;' +
+            [g.VERTEX_SHADER, 'attribute vec2 p;attribute vec4 k;attribute vec2 t;attribute vec2 s;' +
                 'void main(){c=k;w=t;gl_Position=vec4(p.x*2.0/s.x-1.0,1.0-p.y*2.0/s.y,0.0,1.0);}'],
             [g.FRAGMENT_SHADER, 'uniform sampler2D a;void main(){gl_FragColor=texture2D(a,w)*vec4(c.rgb*c.a,c.a);}'],
         ].forEach(([type, src]) => {
@@ -452,13 +457,13 @@
             g.compileShader(s);
             g.attachShader(prog, s);
         });
-        'pkt'.split('').forEach((name, i) => {
+        'pkts'.split('').forEach((name, i) => {
             g.bindAttribLocation(prog, i, name);
-            g.enableVertexAttribArray(i);
+            if (i < 3) g.enableVertexAttribArray(i);
         });
+        // Linked while the wasm starts; its status is asked, and it is put
+        // to use, at the first frame: at once, either would wait for the GPU.
         g.linkProgram(prog);
-        if (!g.getProgramParameter(prog, g.LINK_STATUS)) return null;
-        g.useProgram(prog);
         g.bindBuffer(g.ARRAY_BUFFER, g.createBuffer());
         g.vertexAttribPointer(0, 2, g.FLOAT, false, 16, 0);
         g.vertexAttribPointer(1, 4, g.UNSIGNED_BYTE, true, 16, 8);
@@ -478,7 +483,8 @@
         // On the CPU: it is resized for every new label, which would cost a
         // GPU canvas a new surface each time.
         const scratch = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
-        return { g, size, cap: 0, at: g.getUniformLocation(prog, 's'), labels: new Map(), shelves: [], top: WHITE, scratch, shown: [] };
+        window.addEventListener('beforeunload', leaving);
+        return { g, prog, size, cap: 0, labels: new Map(), shelves: [], top: WHITE, scratch, shown: [] };
     }
     // Paints with Canvas 2D from now on. A canvas that had a WebGL context
     // cannot give a 2D one, so a fresh canvas takes its place.
@@ -495,6 +501,32 @@
         direct.font = '';
         if (ex) layout();
         repaint = true;
+    }
+    // Leaving (a reload, a link) with WebGL: no more frames for the GPU to
+    // show, so the next page does not wait behind them; on again if this one
+    // stays. Not with Canvas 2D: the browser would wait for the event.
+    function leaving() {
+        cancelAnimationFrame(rafId);
+        rafId = 0;
+        setTimeout(resume, 1000);
+    }
+    // A lost WebGL context that came back takes over from Canvas 2D again,
+    // its canvas back in the page.
+    function restoreGl(lost) {
+        const painting = canvas;
+        canvas = lost;
+        const back = startGl();
+        if (!back) {
+            canvas = painting;
+            hadGl = false;
+            return;
+        }
+        painting.replaceWith(lost);
+        gl = back;
+        direct.g = ctx = null;
+        if (ex) layout();
+        repaint = true;
+        log('paint: the WebGL context came back');
     }
     // A w x h place in the atlas, on a shelf about as high; null when full.
     function place(w, h) {
@@ -591,7 +623,7 @@
         const data = new Uint8Array(memory.buffer, base + 4 * end, 16 * f[0]);
         if (data.length > gl.cap) G.bufferData(G.ARRAY_BUFFER, (gl.cap = 2 * data.length), G.STREAM_DRAW);
         G.bufferSubData(G.ARRAY_BUFFER, 0, data);
-        G.uniform2f(gl.at, width, height);
+        G.vertexAttrib2f(3, width, height);
         G.drawArrays(G.TRIANGLES, 0, f[0]);
     }
 
@@ -599,6 +631,15 @@
     function frame(time) {
         rafId = 0;
         if (document.hidden) return;
+        if (gl && gl.prog) {
+            const linked = gl.g.getProgramParameter(gl.prog, gl.g.LINK_STATUS);
+            if (linked) gl.g.useProgram(gl.prog);
+            gl.prog = null;
+            if (!linked) {
+                log('paint: the WebGL shaders did not link; painting with Canvas 2D');
+                fallBack();
+            }
+        }
         const dt = lastTime === null ? NOMINAL : Math.max(0, (time - lastTime) / 1000);
         lastTime = time;
         const n = ex.tv_frame(dt, (repaint ? 1 : 0) | (gl ? 2 : 0));
@@ -648,9 +689,13 @@
         canvas.addEventListener('pointercancel', lift);
         // A lost canvas comes back blank: the next frame repaints it all.
         canvas.addEventListener('contextrestored', () => (repaint = true));
-        canvas.addEventListener('webglcontextlost', () => {
+        canvas.addEventListener('webglcontextlost', (e) => {
+            // Kept, so that the browser may give the context back.
+            e.preventDefault();
+            const lost = e.target;
             log('paint: the WebGL context was lost; painting with Canvas 2D');
             fallBack();
+            lost.addEventListener('webglcontextrestored', () => restoreGl(lost), { once: true });
         });
     }
     function listen() {
@@ -725,15 +770,23 @@
             environ_get: () => 0,
         };
         const imports = { env, wasi_snapshot_preview1: wasi };
+        // Streaming compiles while the bytes arrive, off this thread, while
+        // the WebGL context is made, and lets the browser keep the compiled
+        // code for the next visit; it needs the wasm MIME type, else the
+        // bytes are fetched again and compiled whole.
+        const compiled = (
+            WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(get('tivorra.wasm'), imports) : Promise.reject()
+        ).catch(() =>
+            get('tivorra.wasm')
+                .then((r) => r.arrayBuffer())
+                .then((b) => WebAssembly.instantiate(b, imports))
+        );
+        // The canvas gets its size before its context: resizing a WebGL
+        // drawing buffer waits for the GPU.
+        layout();
         gl = /[?&]canvas2d\b/.test(location.search) ? null : startGl();
         if (!gl) fallBack();
-        const code = await get('tivorra.wasm');
-        // Streaming compiles while the bytes arrive and lets the browser keep
-        // the compiled code for the next visit; it needs the wasm MIME type.
-        const { instance } =
-            WebAssembly.instantiateStreaming && /wasm/.test(code.headers.get('Content-Type') || '')
-                ? await WebAssembly.instantiateStreaming(code, imports)
-                : await WebAssembly.instantiate(await code.arrayBuffer(), imports);
+        const { instance } = await compiled;
         const data = await dataPromise;
         ex = instance.exports;
         memory = ex.memory;

@@ -128,3 +128,26 @@ for (const [what, init, path, lose] of [
     if (lose) expect(await page.evaluate(() => window.tivorra.log)).toContain('paint: the WebGL context was lost; painting with Canvas 2D');
   });
 }
+
+// A lost context that the browser gives back: WebGL paints again, on the
+// canvas it had, and the game goes on.
+test('with WebGL lost and then restored, WebGL paints again', async ({ page, problems }) => {
+  await open(page, './?webgl');
+  await page.evaluate(() => {
+    const c = document.getElementById('c');
+    window.__lose = (c.getContext('webgl2') || c.getContext('webgl')).getExtension('WEBGL_lose_context');
+    window.__lose.loseContext();
+  });
+  await frames(page, 2);
+  expect(await page.evaluate(() => window.tivorra.labels())).toBe(null);
+  await page.evaluate(() => window.__lose.restoreContext());
+  await until(page, (p) => p.evaluate(() => !!window.tivorra.labels()), (v) => v, 120);
+  expect(await page.evaluate(() => document.querySelectorAll('canvas').length)).toBe(1);
+  await toTick(page, MENU_READY_TICK);
+  expect(await texts(page)).toContain('Play');
+  await tapText(page, 'Play');
+  await until(page, scene, (s) => s === 'Level_1');
+  expect(await page.evaluate(() => !!window.tivorra.labels())).toBe(true);
+  expect(await page.evaluate(() => window.tivorra.log)).toContain('paint: the WebGL context came back');
+  expect(problems).toEqual([]);
+});
