@@ -225,8 +225,17 @@ const std::vector<PixelRect>& DirtyRegion::update(const engine::DrawList& list, 
     projection_ = projection;
     pieces_.clear();
     pieceStart_.clear();
-    for (const engine::DrawItem& item : list) {
-        keepFootprint(item, bounds(item));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const PixelRect box = bounds(list[i]);
+        // An item that looks as it did under the same view covers what it
+        // covered: most of a frame's items, whose pieces cost a turn each.
+        if (sameView && i < last_.size() && i + 1 < lastStart_.size() && engine::sameItem(last_[i], list[i])) {
+            pieceStart_.push_back(pieces_.size());
+            pieces_.insert(pieces_.end(), lastPieces_.begin() + static_cast<std::ptrdiff_t>(lastStart_[i]),
+                           lastPieces_.begin() + static_cast<std::ptrdiff_t>(lastStart_[i + 1]));
+        } else {
+            keepFootprint(list[i], box);
+        }
     }
     pieceStart_.push_back(pieces_.size());
     if (!sameView) {
