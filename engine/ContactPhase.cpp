@@ -68,8 +68,31 @@ bool boxCircle(const ContactPhase::Proxy& box, Vec2 cb, Vec2 cc, float r)
 // Sort-and-sweep along y. Shapes barely move between ticks, so the last
 // order, repaired by insertion sort, is almost always right already: linear
 // time instead of a full sort. A scene load or a big shuffle falls back to
-// std::sort.
-void ContactPhase::sortAlongY()
+// std::sort. The same shapes as at the last step start from the last order
+// as it stands, which is what the slots would rebuild.
+void ContactPhase::sortAlongY(bool sameSet)
+{
+    if (sameSet) {
+        for (SortKey& key : sorted_) {
+            const Proxy& p = proxies_[key.index];
+            key.minY = p.minY;
+            key.minX = p.minX;
+            key.maxX = p.maxX;
+        }
+        if (repairOrder()) {
+            return;
+        }
+    } else {
+        gatherBySlot();
+        repairOrder();
+    }
+    for (std::size_t r = 0; r < sorted_.size(); ++r) {
+        proxies_[sorted_[r].index].object->sweepSlot_ = static_cast<int>(r);
+    }
+    lastCount_ = sorted_.size();
+}
+
+void ContactPhase::gatherBySlot()
 {
     slots_.assign(lastCount_, kNoSlot);
     sorted_.clear();
@@ -84,25 +107,33 @@ void ContactPhase::sortAlongY()
     }
     for (std::uint32_t i : slots_) {
         if (i != kNoSlot) {
-            sorted_.push_back({proxies_[i].minY, i});
+            const Proxy& p = proxies_[i];
+            sorted_.push_back({p.minY, p.minX, p.maxX, i});
         }
     }
     if (fresh > 0) {
         for (std::size_t i = 0; i < proxies_.size(); ++i) {
             const int slot = proxies_[i].slot;
             if (slot < 0 || static_cast<std::size_t>(slot) >= lastCount_ || slots_[slot] != i) {
-                sorted_.push_back({proxies_[i].minY, static_cast<std::uint32_t>(i)});
+                const Proxy& p = proxies_[i];
+                sorted_.push_back({p.minY, p.minX, p.maxX, static_cast<std::uint32_t>(i)});
             }
         }
     }
+}
+
+bool ContactPhase::repairOrder()
+{
     auto less = [](const SortKey& a, const SortKey& b) { return a.minY < b.minY; };
     std::size_t budget = 4 * sorted_.size() + 64;
     bool sorted = true;
+    bool kept = true;
     for (std::size_t k = 1; k < sorted_.size() && sorted; ++k) {
         const SortKey key = sorted_[k];
         std::size_t j = k;
         for (; j > 0 && less(key, sorted_[j - 1]); --j) {
             sorted_[j] = sorted_[j - 1];
+            kept = false;
             if (--budget == 0) {
                 sorted = false;
                 break;
@@ -113,10 +144,7 @@ void ContactPhase::sortAlongY()
     if (!sorted) {
         std::stable_sort(sorted_.begin(), sorted_.end(), less);
     }
-    for (std::size_t r = 0; r < sorted_.size(); ++r) {
-        proxies_[sorted_[r].index].object->sweepSlot_ = static_cast<int>(r);
-    }
-    lastCount_ = sorted_.size();
+    return kept;
 }
 
 bool ContactPhase::overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b)
@@ -142,6 +170,10 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
     std::size_t count = 0;
     ++stepCount_;
     bool finite = true;
+    // The same shapes, in the same order, as at the last step (ids are never
+    // reused): the sort starts from the last order without the slots.
+    const std::size_t lastProxies = proxies_.size();
+    bool sameSet = lastCount_ == lastProxies && sorted_.size() == lastProxies;
     for (Object* o : objects) {
         if (!o->hasShape() || !o->shapeOn_) {
             continue;
@@ -152,6 +184,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             proxies_.emplace_back();
         }
         Proxy& p = proxies_[count++];
+        sameSet = sameSet && count <= lastProxies && p.id == o->id() && p.object == o;
         p.object = o;
         p.id = o->id();
         p.slot = o->sweepSlot_;
@@ -237,6 +270,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
         o->contactStep_ = stepCount_;
         o->settled_ = p.samples == 0 && bounded;
     }
+    sameSet = sameSet && count == lastProxies;
     proxies_.resize(count); // only ever shrinks here
     // With every bound finite now and at the last step, the sweep below
     // tests every pair whose bounds meet, and a still pair's bounds now lie
@@ -246,7 +280,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
     const bool recall = finite && lastFinite_;
     lastFinite_ = finite;
 
-    sortAlongY();
+    sortAlongY(sameSet);
 
     now_.clear();
     candidates_.clear();
@@ -254,11 +288,12 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
         const std::size_t i = sorted_[si].index;
         const Proxy& a = proxies_[i];
         for (std::size_t sj = si + 1; sj < sorted_.size() && sorted_[sj].minY <= a.maxY; ++sj) {
-            const std::size_t j = sorted_[sj].index;
-            const Proxy& b = proxies_[j];
-            if (b.minX > a.maxX || a.minX > b.maxX) {
+            const SortKey& kb = sorted_[sj];
+            if (kb.minX > a.maxX || a.minX > kb.maxX) {
                 continue;
             }
+            const std::size_t j = kb.index;
+            const Proxy& b = proxies_[j];
             const int samples = std::max(a.samples, b.samples);
             bool hit = false;
             bool known = false; // the pair touched at the last step

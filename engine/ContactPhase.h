@@ -53,13 +53,21 @@ public:
     static bool overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b);
 
 private:
+    // The sweep's view of a proxy, in y order: its x bounds beside the key,
+    // so most pairs are turned down without a trip to the proxy.
     struct SortKey {
         float minY;
+        float minX;
+        float maxX;
         std::uint32_t index;
     };
     std::vector<Proxy> proxies_;
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
-    void sortAlongY();
+    void sortAlongY(bool sameSet);
+    void gatherBySlot();
+    // Insertion sort of sorted_ by minY (std::stable_sort past a budget);
+    // true when nothing moved.
+    bool repairOrder();
 
     std::vector<SortKey> sorted_;
     std::vector<std::uint32_t> slots_; // last step's sorted order -> proxy index

@@ -166,12 +166,12 @@ private:
     friend class Runtime;
     friend class ContactPhase;
 
+    // Laid out for the tick's phases, which walk every object: what they
+    // read (transform, shape, contact state, drawable) comes first and
+    // together, the rest after.
     Runtime& runtime_;
     std::uint32_t id_;
-    std::string name_;
-    std::string tag_;
     Object* parent_ = nullptr;
-    std::vector<Object*> children_;
     Vec3 localPos_;
     Vec2 localScale_{1.0f, 1.0f};
     float localRot_ = 0.0f;
@@ -179,23 +179,18 @@ private:
     // descendants are all stale too, so marking stops at one already stale.
     mutable World world_;
     mutable bool worldStale_ = true;
-    Drawable drawable_;
-    TriggerShape shape_;
     bool shapeOn_ = true;
     bool shapeReset_ = false; // re-enabled since the last contact phase
-    std::string sound_;
-    std::unique_ptr<Camera> camera_;
-    std::vector<std::unique_ptr<Behaviour>> behaviours_;
-    double removeAt_ = -1.0; // scaled time at which the removal is due
     bool visible_ = false;
     bool hasLastPos_ = false;
+    bool settled_ = false; // tested at one place at the last contact phase, with finite bounds
+    TriggerShape shape_;
     Vec2 lastPos_;       // world position at the last contact phase
     int sweepSlot_ = -1; // place in the contact phase's last y order
     // The shape as the contact phase last placed it and what it placed it
     // from: a shape placed from the same world transform and shape (bit for
     // bit) is where it was, without the arithmetic again.
     std::uint32_t contactStep_ = 0; // the phase's step count then; 0: never
-    bool settled_ = false;          // tested at one place then, with finite bounds
     struct Placed {
         World world;
         TriggerShape shape;
@@ -208,6 +203,14 @@ private:
         bool circle = false;
     };
     Placed placed_;
+    Drawable drawable_;
+    std::string name_;
+    std::string tag_;
+    std::vector<Object*> children_;
+    std::string sound_;
+    std::unique_ptr<Camera> camera_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    double removeAt_ = -1.0; // scaled time at which the removal is due
 };
 
 } // namespace engine

@@ -420,9 +420,15 @@ Vec2 worldHalf(const Object& o, const Object::World& world)
 
 } // namespace
 
+// Also gathers the draw list's items, in creation order, while no hook has
+// run: a hook may change any object, so after one the draw list phase
+// gathers them again.
 void Runtime::updateVisibility()
 {
     const View v = view();
+    drawItems_.clear();
+    drawItemsUnordered_ = false;
+    drawItemsReady_ = true;
     for (std::size_t k = 0; k < order_.size(); ++k) {
         Object* o = order_[k];
         if (!o->hasDrawable()) {
@@ -431,9 +437,17 @@ void Runtime::updateVisibility()
         const Object::World w = o->world();
         const bool visible = v.touches({w.position.x, w.position.y}, worldHalf(*o, w));
         if (visible == o->visible_) {
+            if (visible && drawItemsReady_) {
+                addDrawItem(*o, w);
+            }
             continue;
         }
         o->visible_ = visible;
+        if (!o->behaviours_.empty()) {
+            drawItemsReady_ = false;
+        } else if (visible && drawItemsReady_) {
+            addDrawItem(*o, w);
+        }
         for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
             if (visible) {
                 o->behaviours_[i]->onBecameVisible();
@@ -450,20 +464,26 @@ void Runtime::updateVisibility()
 // valid start), repaired by insertion sort, is almost always right already,
 // with no allocation. Creation order as a second key makes that the one order
 // a stable sort gives. Other counts and big shuffles take std::sort on both keys.
+void Runtime::addDrawItem(Object& o, const Object::World& w)
+{
+    drawItems_.push_back(DrawItem{&o.drawable(), {w.position.x, w.position.y}, w.scale, w.rotation, w.position.z});
+    drawItemsUnordered_ = drawItemsUnordered_ || std::isnan(w.position.z);
+}
+
 void Runtime::buildDrawList()
 {
-    drawItems_.clear();
     // Only what the camera sees: the visibility phase has just decided that.
-    bool unordered = false;
-    for (Object* o : order_) {
-        if (!o->hasDrawable() || !o->visible_) {
-            continue;
+    if (!drawItemsReady_) {
+        drawItems_.clear();
+        drawItemsUnordered_ = false;
+        for (Object* o : order_) {
+            if (o->hasDrawable() && o->visible_) {
+                addDrawItem(*o, o->world());
+            }
         }
-        const Object::World w = o->world();
-        drawItems_.push_back(DrawItem{&o->drawable(), {w.position.x, w.position.y}, w.scale, w.rotation, w.position.z});
-        unordered = unordered || std::isnan(w.position.z);
     }
-    if (unordered) {
+    drawItemsReady_ = false;
+    if (drawItemsUnordered_) {
         // NaN orders nothing, so there is no one sorted order to repair
         // towards: the stable sort decides, as it always did.
         drawList_ = drawItems_;

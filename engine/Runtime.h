@@ -92,6 +92,7 @@ private:
     void carryOutRemovals();
     void updateVisibility();
     void buildDrawList();
+    void addDrawItem(Object& o, const Object::World& w);
 
     bool buildScene(const Request& request);
     void destroyAll();
@@ -131,6 +132,8 @@ private:
         std::uint32_t index; // into drawItems_: creation order breaks ties
     };
     DrawList drawItems_;
+    bool drawItemsReady_ = false;     // drawItems_ gathered by the visibility phase
+    bool drawItemsUnordered_ = false; // a depth among them is NaN
     std::vector<DrawKey> drawKeys_;
 };
 

@@ -16,4 +16,9 @@ private:
     std::string s2;
     std::string s3;
     std::string s4;
+    // The counters the text was last made from: a frame with the same ones
+    // keeps the text without making the strings again.
+    bool made_ = false;
+    int madeFrom_[3] = {};
+    std::string madeText_;
 };

@@ -6,5 +6,13 @@
 
 void inf_level::onUpdate()
 {
-    object().drawable().text.text = "L." + std::to_string(bell::level_text);
+    std::string& shown = object().drawable().text.text;
+    if (!made_ || madeFrom_ != bell::level_text) {
+        made_ = true;
+        madeFrom_ = bell::level_text;
+        madeText_ = "L." + std::to_string(bell::level_text);
+    }
+    if (shown != madeText_) {
+        shown = madeText_;
+    }
 }

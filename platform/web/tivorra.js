@@ -177,9 +177,27 @@
         const pcm = new Int16Array(memory.buffer, p, n);
         const samples = new Float32Array(n);
         for (let i = 0; i < n; i++) samples[i] = pcm[i] / 32768;
-        clips[index] = { samples, rate, buffer: null, source: null };
+        clips[index] = { samples, rate, buffer: null, source: null, next: null };
     }
-    function playClip(index) {
+    // Making a source node and connecting it costs tens of microseconds,
+    // far more than starting it: each clip's next node is made ahead, when
+    // the page is idle, so a start only stops the old node and starts.
+    function nextSource(c) {
+        const s = audio.createBufferSource();
+        s.buffer = c.buffer;
+        s.connect(gain);
+        return s;
+    }
+    function prepareClip(c) {
+        if (c.next || !audio || audio.state !== 'running') return;
+        try {
+            c.next = nextSource(c);
+        } catch (e) {
+            c.next = null;
+        }
+    }
+    const later = window.requestIdleCallback ? (f) => window.requestIdleCallback(f) : (f) => setTimeout(f, 0);
+    function startClip(index) {
         const c = clips[index];
         if (!audio || audio.state !== 'running' || !c || !c.samples.length) return;
         try {
@@ -188,14 +206,26 @@
                 c.buffer.getChannelData(0).set(c.samples);
             }
             if (c.source) c.source.stop();
-            const s = audio.createBufferSource();
-            s.buffer = c.buffer;
-            s.connect(gain);
+            const s = c.next || nextSource(c);
+            c.next = null;
             s.start();
             c.source = s;
+            later(() => prepareClip(c));
         } catch (e) {
             // A sound that cannot play is only a sound.
         }
+    }
+    // The wasm asks for its clips at the end of a tick; they start once the
+    // frame's own work is done (a microtask later, nothing to hear), each
+    // clip once however often it was asked for.
+    const asked = new Set();
+    function startAsked() {
+        for (const index of asked) startClip(index);
+        asked.clear();
+    }
+    function playClip(index) {
+        if (asked.size === 0) queueMicrotask(startAsked);
+        asked.add(index);
     }
     function setVolume(v) {
         volume = v;

@@ -220,3 +220,34 @@ TEST(Contacts, ManyShapesInAColumnOnlyPairWithNeighbours)
     EXPECT_EQ(hookLog(), (std::vector<std::string>{"Probe.create", "Probe.start", "Probe.contact:", "Probe.update",
                                                    "Probe.late"}));
 }
+
+// A probe climbing or falling along a column passes every box in turn, so
+// the y order changes between steps while the same shapes stay (and, halfway,
+// while one of them is switched off and on): each box is met once, none missed.
+TEST(Contacts, AShapePassingOthersAlongYMeetsEachOnce)
+{
+    for (const float dy : {0.5f, -0.5f}) {
+        SCOPED_TRACE(dy);
+        const float start = dy > 0.0f ? -2.0f : 20.0f;
+        std::string scene = R"({"objects": [)";
+        for (int i = 0; i < 10; ++i) {
+            scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )" +
+                     std::to_string(2 * i) + R"(], "shape": {"box": [1, 0.5]}})";
+        }
+        scene += R"(, {"name": "Probe", "position": [0, )" + std::to_string(start) +
+                 R"(], "shape": {"box": [1, 0.5]}, "behaviours": {"Recorder": {}}}]})";
+        Game g({{"One", scene}});
+        g.tick();
+        for (int step = 1; step <= 44; ++step) {
+            g.obj("Probe").setLocalPosition({0, start + dy * static_cast<float>(step), 0});
+            if (step == 20) {
+                g.obj("B5").setShapeEnabled(false);
+            }
+            if (step == 21) {
+                g.obj("B5").setShapeEnabled(true);
+            }
+            g.tick();
+        }
+        EXPECT_EQ(count("Probe.contact:"), 10);
+    }
+}
