@@ -127,17 +127,19 @@ private:
     // false when the caller must draw it directly.
     bool drawCached(const engine::DrawItem& item, const Projection& projection);
     bool spriteKey(const engine::DrawItem& item, const Projection& projection, const Upright* u, SpriteKey& key) const;
-    // Points the renderer at a new bake's texture, cleared to transparent;
-    // false (the bake dropped) when there is none or SDL refuses it.
+    // Points the renderer at a new bake's texture, or the painter's CPU path
+    // at a bake in main memory, cleared to transparent; false (the bake
+    // dropped) when there is none or SDL refuses it.
     bool beginBake(const SpriteKey& key, SpriteCache::Entry* e);
     void endBake();
     static SDL_Rect placement(const SpriteCache::Entry& e, SDL_FPoint centre);
     void copy(const SpriteCache::Entry& e, SDL_FPoint centre);
     // The target surface's pixels for drawing on the CPU, after what SDL
     // has queued: where the renderer's viewport starts on it, and the clip
-    // (viewport, clip rectangle and surface) in its pixels. beginCpu() gives
-    // nothing where the painter does not draw on the CPU (no surface it can
-    // reach, while baking, nothing inside the clip): SDL draws instead.
+    // (viewport, clip rectangle and surface) in its pixels; while baking in
+    // main memory, that bake. beginCpu() gives nothing where the painter
+    // does not draw on the CPU (no surface it can reach, a bake into a
+    // texture, nothing inside the clip): SDL draws instead.
     struct CpuTarget {
         SDL_Surface* surface = nullptr;
         std::uint32_t* pixels = nullptr;

@@ -6,8 +6,9 @@
 // last frame is drawn once into a texture and then copied wherever it
 // moves; one that changes every frame (a fade, a zoom) is never baked, so
 // it costs no texture churn. Textures unused for a while, or past the pixel
-// budget, are freed. Where the painter draws on the CPU itself, a finished
-// bake is read back into a SpanImage and its texture freed.
+// budget, are freed. Where the painter draws on the CPU itself, a sprite is
+// baked in main memory into a SpanImage, with no texture, and a label's bake
+// is read back into one and its texture freed.
 #pragma once
 
 #include <array>
