@@ -4,24 +4,14 @@
 
 void inf_kit::onUpdate()
 {
-    std::string& shown = object().drawable().text.text;
-    if (made_ && madeFrom_[0] == bell::kit_bay_3 && madeFrom_[1] == bell::kit_n && madeFrom_[2] == bell::kit_bay_n) {
-        if (shown != madeText_) {
-            shown = madeText_;
+    text_.show(object().drawable().text.text, {bell::kit_bay_3, bell::kit_n, bell::kit_bay_n}, [this] {
+        s1 = bell::kit_bay_3 > 0 ? std::to_string(bell::kit_bay_3) : std::string();
+        s2 = bell::kit_n > 0 && !s1.empty() ? "+" : "";
+        s3 = bell::kit_n > 0 ? std::to_string(bell::kit_n) : std::string();
+        if (s1.empty() && s3.empty()) {
+            s3 = "0";
         }
-        return;
-    }
-    s1 = bell::kit_bay_3 > 0 ? std::to_string(bell::kit_bay_3) : std::string();
-    s2 = bell::kit_n > 0 && !s1.empty() ? "+" : "";
-    s3 = bell::kit_n > 0 ? std::to_string(bell::kit_n) : std::string();
-    if (s1.empty() && s3.empty()) {
-        s3 = "0";
-    }
-    s4 = bell::kit_bay_n > 0 ? "(" + std::to_string(bell::kit_bay_n) + ")" : std::string();
-    madeText_ = s1 + s2 + s3 + s4;
-    shown = madeText_;
-    made_ = true;
-    madeFrom_[0] = bell::kit_bay_3;
-    madeFrom_[1] = bell::kit_n;
-    madeFrom_[2] = bell::kit_bay_n;
+        s4 = bell::kit_bay_n > 0 ? "(" + std::to_string(bell::kit_bay_n) + ")" : std::string();
+        return s1 + s2 + s3 + s4;
+    });
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "level/CountedText.h"
 
 class inf_kit : public engine::Behaviour {
 public:
@@ -16,9 +17,5 @@ private:
     std::string s2;
     std::string s3;
     std::string s4;
-    // The counters the text was last made from: a frame with the same ones
-    // keeps the text without making the strings again.
-    bool made_ = false;
-    int madeFrom_[3] = {};
-    std::string madeText_;
+    CountedText<3> text_;
 };

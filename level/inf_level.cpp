@@ -6,13 +6,6 @@
 
 void inf_level::onUpdate()
 {
-    std::string& shown = object().drawable().text.text;
-    if (!made_ || madeFrom_ != bell::level_text) {
-        made_ = true;
-        madeFrom_ = bell::level_text;
-        madeText_ = "L." + std::to_string(bell::level_text);
-    }
-    if (shown != madeText_) {
-        shown = madeText_;
-    }
+    text_.show(object().drawable().text.text, {bell::level_text},
+               [] { return "L." + std::to_string(bell::level_text); });
 }

@@ -1,7 +1,6 @@
 #include "platform/common/DirtyRegion.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -148,21 +147,9 @@ void DirtyRegion::add(PixelRect r)
         std::size_t bi = 0;
         std::size_t bj = 1;
         long long best = std::numeric_limits<long long>::max();
-        // Every rectangle here is non-empty, so the sums need no checks.
-        std::array<long long, kMaxRects + 1> areas{};
-        const std::size_t n = std::min(rects_.size(), areas.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            areas[i] = rects_[i].area();
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const PixelRect& a = rects_[i];
-            for (std::size_t j = i + 1; j < n; ++j) {
-                const PixelRect& b = rects_[j];
-                const long long ux = std::max(a.x1, b.x1) - std::min(a.x0, b.x0);
-                const long long uy = std::max(a.y1, b.y1) - std::min(a.y0, b.y0);
-                const long long ox = std::max(0, std::min(a.x1, b.x1) - std::max(a.x0, b.x0));
-                const long long oy = std::max(0, std::min(a.y1, b.y1) - std::max(a.y0, b.y0));
-                const long long w = ux * uy - areas[i] - areas[j] + ox * oy;
+        for (std::size_t i = 0; i < rects_.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects_.size(); ++j) {
+                const long long w = waste(rects_[i], rects_[j]);
                 if (w < best) {
                     best = w;
                     bi = i;
