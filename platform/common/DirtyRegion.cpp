@@ -40,14 +40,9 @@ long long waste(const PixelRect& a, const PixelRect& b)
     return unite(a, b).area() - a.area() - b.area() + intersect(a, b).area();
 }
 
-} // namespace
-
-PixelRect turnedBox(engine::Vec2 centre, engine::Vec2 half, float degrees, const Projection& projection, float pad)
+// The pixel box round world extents `h` either side of `centre`.
+PixelRect boxAround(engine::Vec2 centre, engine::Vec2 h, const Projection& projection, float pad)
 {
-    const double rad = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
-    const auto c = static_cast<float>(std::fabs(std::cos(rad)));
-    const auto s = static_cast<float>(std::fabs(std::sin(rad)));
-    const engine::Vec2 h{c * std::fabs(half.x) + s * std::fabs(half.y), s * std::fabs(half.x) + c * std::fabs(half.y)};
     const Point a = projection.toPixels({centre.x - h.x, centre.y - h.y});
     const Point b = projection.toPixels({centre.x + h.x, centre.y + h.y});
     const float x0 = std::min(a.x, b.x) - pad;
@@ -64,14 +59,45 @@ PixelRect turnedBox(engine::Vec2 centre, engine::Vec2 half, float degrees, const
             static_cast<int>(std::ceil(std::clamp(x1, lo, hi))), static_cast<int>(std::ceil(std::clamp(y1, lo, hi)))};
 }
 
+// Circles, rings and stars have every corner on the ellipse inside their
+// box, so when turned they reach no farther than that ellipse does: for a
+// turning star, about half the area of the turned box round it.
+bool onEllipse(engine::SpriteShape shape)
+{
+    return shape == engine::SpriteShape::Circle || shape == engine::SpriteShape::Ring ||
+           shape == engine::SpriteShape::Star;
+}
+
+} // namespace
+
+PixelRect turnedBox(engine::Vec2 centre, engine::Vec2 half, float degrees, const Projection& projection, float pad)
+{
+    const double rad = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+    const auto c = static_cast<float>(std::fabs(std::cos(rad)));
+    const auto s = static_cast<float>(std::fabs(std::sin(rad)));
+    const engine::Vec2 h{c * std::fabs(half.x) + s * std::fabs(half.y), s * std::fabs(half.x) + c * std::fabs(half.y)};
+    return boxAround(centre, h, projection, pad);
+}
+
 PixelRect spriteBounds(const engine::DrawItem& item, const Projection& projection)
 {
     if (item.drawable == nullptr || item.drawable->kind != engine::Drawable::Kind::Sprite) {
         return {};
     }
     const engine::Vec2 half = item.drawable->halfExtents();
-    return turnedBox(item.position, {half.x * item.scale.x, half.y * item.scale.y}, item.rotation, projection,
-                     padFor(*item.drawable, projection));
+    const engine::Vec2 scaled{half.x * item.scale.x, half.y * item.scale.y};
+    const float pad = padFor(*item.drawable, projection);
+    if (item.rotation == 0.0f || !onEllipse(item.drawable->sprite.shape)) {
+        return turnedBox(item.position, scaled, item.rotation, projection, pad);
+    }
+    const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(rad);
+    const double s = std::sin(rad);
+    const double hx = scaled.x;
+    const double hy = scaled.y;
+    const engine::Vec2 h{static_cast<float>(std::sqrt(hx * hx * c * c + hy * hy * s * s)),
+                         static_cast<float>(std::sqrt(hx * hx * s * s + hy * hy * c * c))};
+    return boxAround(item.position, h, projection, pad);
 }
 
 void spriteFootprint(const engine::DrawItem& item, const Projection& projection, std::vector<PixelRect>& out)
