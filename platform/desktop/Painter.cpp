@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -312,20 +313,45 @@ bool Painter::paintRects(const engine::DrawList& list, const Projection& base,
     const bool covered = coversOutput(list, projection);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     mesh_.clear();
-    for (const platform::PixelRect& r : rects) {
-        const SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-        SDL_RenderSetClipRect(renderer_, &clip);
-        if (!covered) {
-            // A clear would ignore the clip rectangle.
-            fill(clip, kBackground);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // On the CPU a large rectangle is painted a band of rows at a time, so
+    // the backdrop, the items and what blends over them (a fade) meet its
+    // pixels in the cache rather than each walking the whole window.
+    // A label that SDL scales or turns is not cut, as SDL would place its
+    // two parts differently from the whole.
+    const int band = mode_ == Mode::PerSprite ? kBandRows : std::numeric_limits<int>::max();
+    const auto cutAfter = [&](const platform::PixelRect& whole, int top) {
+        if (whole.y1 - top <= band) {
+            return whole.y1;
         }
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i < boxes.size() && boxes[i].overlaps(r)) {
-                drawItem(list[i], projection);
+        int cut = top + band;
+        for (std::size_t i = 0; i < list.size() && i < boxes.size() && cut < whole.y1; ++i) {
+            const platform::PixelRect& b = boxes[i];
+            if (b.y0 < cut && cut < b.y1 && list[i].drawable != nullptr && list[i].drawable->isText() &&
+                b.overlaps(whole)) {
+                cut = b.y1;
+                i = std::numeric_limits<std::size_t>::max(); // again from the first: the cut has moved
             }
         }
-        flush();
+        return std::min(cut, whole.y1);
+    };
+    for (const platform::PixelRect& whole : rects) {
+        for (int top = whole.y0, bottom = 0; top < whole.y1; top = bottom) {
+            bottom = cutAfter(whole, top);
+            const platform::PixelRect r{whole.x0, top, whole.x1, bottom};
+            const SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            SDL_RenderSetClipRect(renderer_, &clip);
+            if (!covered) {
+                // A clear would ignore the clip rectangle.
+                fill(clip, kBackground);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (i < boxes.size() && boxes[i].overlaps(r)) {
+                    drawItem(list[i], projection);
+                }
+            }
+            flush();
+        }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.endFrame();
@@ -611,6 +637,11 @@ void Painter::roundRect(int x0, int y0, int x1, int y1, float rx, float ry, SDL_
             mesh_.indices.insert(mesh_.indices.end(), {centre, p, p + 2});
             mesh_.indices.insert(mesh_.indices.end(), {p, p + 1, p + 3});
             mesh_.indices.insert(mesh_.indices.end(), {p, p + 3, p + 2});
+        }
+        if (mode_ == Mode::PerSprite) {
+            // Each corner on its own: drawn together, the four would be
+            // filled and blended as one image the size of the whole panel.
+            flush();
         }
     }
     flush();

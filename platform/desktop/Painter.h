@@ -185,6 +185,9 @@ private:
     bool bakingOnCpu_ = false;          // the bake is drawn into bakePixels_, not a texture
     std::vector<std::uint32_t> bakePixels_;
     static constexpr std::size_t kKeptBakePixels = 1 << 16;
+    // Rows painted at a time on the CPU: a band of a 450-pixel-wide window
+    // is 115 KB, well inside a core's own cache.
+    static constexpr int kBandRows = 64;
     int bakeWidth_ = 0;
     int bakeHeight_ = 0;
     SDL_Surface* surface_ = nullptr;             // set for a renderer on a plain surface

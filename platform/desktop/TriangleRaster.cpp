@@ -188,6 +188,10 @@ void TriangleRaster::fill(std::uint32_t* target, int pitch, const platform::Pixe
                     }
                 }
             }
+            if (tracking_) {
+                runFrom_[static_cast<std::size_t>(y)] = std::min(runFrom_[static_cast<std::size_t>(y)], lo);
+                runTo_[static_cast<std::size_t>(y)] = std::max(runTo_[static_cast<std::size_t>(y)], hi);
+            }
             std::uint32_t* d = target + static_cast<std::ptrdiff_t>(y) * pitch + lo;
             if (mode == Mode::Replace) {
                 std::copy(out, out + n, d);
@@ -229,12 +233,21 @@ void TriangleRaster::draw(std::uint32_t* target, int pitch, const platform::Pixe
     const int w = box.x1 - box.x0;
     const int h = box.y1 - box.y0;
     sprite_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    runFrom_.assign(static_cast<std::size_t>(h), w);
+    runTo_.assign(static_cast<std::size_t>(h), 0);
     const platform::PixelRect all{0, 0, w, h};
+    tracking_ = true;
     fill(sprite_.data(), w, all, originX - box.x0, originY - box.y0, vertices, solid.data(), solidCount, Mode::Replace);
     fill(sprite_.data(), w, all, originX - box.x0, originY - box.y0, vertices, soft.data(), soft.size(), Mode::Compose);
+    tracking_ = false;
+    // Pixels outside the runs are empty, and blending them would change nothing.
     for (int y = 0; y < h; ++y) {
-        blendStraightRow(target + static_cast<std::ptrdiff_t>(box.y0 + y) * pitch + box.x0,
-                         sprite_.data() + static_cast<std::ptrdiff_t>(y) * w, w);
+        const int from = runFrom_[static_cast<std::size_t>(y)];
+        const int to = runTo_[static_cast<std::size_t>(y)];
+        if (from < to) {
+            blendStraightRow(target + static_cast<std::ptrdiff_t>(box.y0 + y) * pitch + box.x0 + from,
+                             sprite_.data() + static_cast<std::ptrdiff_t>(y) * w + from, to - from);
+        }
     }
 }
 

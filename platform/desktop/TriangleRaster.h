@@ -48,6 +48,11 @@ public:
 private:
     std::vector<std::uint32_t> row_;    // one row's straight colours, before they are stored
     std::vector<std::uint32_t> sprite_; // draw()'s image of the sprite
+    // While draw() fills its image: each row's covered run, so only that is
+    // blended (a round corner's image is mostly empty).
+    bool tracking_ = false;
+    std::vector<int> runFrom_;
+    std::vector<int> runTo_;
 };
 
 } // namespace desktop
