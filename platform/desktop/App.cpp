@@ -619,10 +619,54 @@ bool App::paintFrame(bool force)
         if (!repaint_ && quiet_ && !needsPaint()) {
             return false;
         }
+        const Projection framed = painter_->framed(p);
+        if (painter_->veiled(list_, p)) {
+            // Under a fade only what changed beneath it is repainted, into
+            // the painter's copy; the fade then goes over the whole window.
+            underList_.assign(list_.begin(), list_.end() - 1);
+            if (!veiling_ || painter_->veilStale(framed)) {
+                underDirty_.invalidate();
+                underValid_ = false;
+            }
+            veiling_ = true;
+            boxes_.clear();
+            const std::vector<platform::PixelRect>& dirty =
+                underDirty_.update(underList_, framed, [this, &framed](const engine::DrawItem& item) {
+                    boxes_.push_back(painter_->bounds(item, framed));
+                    return boxes_.back();
+                });
+            rects_.assign(dirty.begin(), dirty.end());
+            dirty_.invalidate(); // the first frame painted as usual is painted whole
+            const bool everywhere = rects_.size() == 1 && rects_.front() == whole;
+            if (!everywhere || !underValid_) {
+                if (!underValid_) {
+                    rects_.assign(1, whole);
+                }
+                if (repaint_ || rects_.front() == whole) {
+                    beginColumn(); // the margins too
+                } else {
+                    pointAtColumn();
+                }
+                quiet_ = painter_->paintVeiled(list_, underList_, p, boxes_, rects_);
+                underValid_ = true;
+                rects_.assign(1, whole);
+                engine::keepDrawing(list_, lastDrawn_);
+                lastProjection_ = p;
+                repaint_ = false;
+                return true;
+            }
+            // Changed everywhere beneath the fade as well (the view zooms):
+            // painted as any frame is, and the copy made again when it is
+            // next of use.
+            underValid_ = false;
+        } else if (veiling_) {
+            veiling_ = false;
+            underValid_ = false;
+            painter_->dropVeil();
+        }
         if (repaint_) {
             dirty_.invalidate();
         }
-        const Projection framed = painter_->framed(p);
         boxes_.clear();
         const std::vector<platform::PixelRect>& dirty =
             dirty_.update(list_, framed, [this, &framed](const engine::DrawItem& item) {

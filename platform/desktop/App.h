@@ -180,6 +180,12 @@ private:
     bool partial_ = false;      // software renderer: repaint only what changed
     bool quiet_ = false;        // the last paint left nothing pending
     platform::DirtyRegion dirty_;
+    // While a fade covers the window (see Painter::veiled): the list under
+    // it, and what of that changed.
+    engine::DrawList underList_;
+    platform::DirtyRegion underDirty_;
+    bool veiling_ = false;
+    bool underValid_ = false;                // the painter's copy shows underList_ as last painted
     std::vector<platform::PixelRect> boxes_; // this frame's item bounds
     std::vector<platform::PixelRect> rects_; // this frame's repainted rectangles, in column pixels
     Projection lastProjection_;

@@ -246,8 +246,9 @@ void Painter::settledness(const engine::DrawItem& item, const Projection& projec
         if (!t) {
             return;
         }
-        if (t->label->pixelSize != t->pixelSize) {
-            // Drawn from a near size until the size holds still; then made exactly.
+        if (t->label->pixelSize != t->pixelSize || text_.madeNow(*t->label)) {
+            // Drawn from a near size until the size holds still; then made
+            // exactly, which changes its pixels though the item is the same.
             now = false;
             later = false;
             return;
@@ -358,6 +359,71 @@ bool Painter::paintRects(const engine::DrawList& list, const Projection& base,
     if (cache_) {
         cache_->endFrame();
     }
+    return quiet;
+}
+
+bool Painter::veiled(const engine::DrawList& list, const Projection& base)
+{
+    if (mode_ != Mode::PerSprite || cpuFormat_ == SDL_PIXELFORMAT_UNKNOWN || baking_ || list.empty()) {
+        return false;
+    }
+    const engine::DrawItem& top = list.back();
+    if (top.drawable == nullptr || top.drawable->isText() || top.drawable->sprite.shape != engine::SpriteShape::Rect) {
+        return false;
+    }
+    const SDL_Color c = toSdl(top.drawable->color);
+    if (c.a == 0 || c.a == 255) {
+        return false;
+    }
+    const Projection projection = framed(base);
+    const std::optional<Upright> u = upright(top, projection);
+    return u && u->left <= 0 && u->top <= 0 && u->right >= static_cast<int>(std::ceil(projection.output.x)) &&
+           u->bottom >= static_cast<int>(projection.output.y);
+}
+
+bool Painter::veilStale(const Projection& projection) const
+{
+    return under_.empty() || underWidth_ != static_cast<int>(std::ceil(projection.output.x)) ||
+           underHeight_ != static_cast<int>(std::ceil(projection.output.y));
+}
+
+bool Painter::paintVeiled(const engine::DrawList& list, const engine::DrawList& under, const Projection& projection,
+                          const std::vector<platform::PixelRect>& boxes, std::vector<platform::PixelRect>& rects)
+{
+    const bool quiet = paintRects(under, projection, boxes, rects);
+    const std::optional<CpuTarget> t = beginCpu();
+    const platform::PixelRect output{0, 0, static_cast<int>(std::ceil(projection.output.x)),
+                                     static_cast<int>(std::ceil(projection.output.y))};
+    const int w = output.x1;
+    const int h = output.y1;
+    if (!t || t->clip != platform::PixelRect{t->x, t->y, t->x + w, t->y + h}) {
+        // The output is not all on the surface: drawn as a whole instead.
+        if (t) {
+            endCpu(*t);
+        }
+        paint(list, projection);
+        rects.assign(1, output);
+        return true;
+    }
+    if (underWidth_ != w || underHeight_ != h) {
+        under_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        underWidth_ = w;
+        underHeight_ = h;
+    }
+    // What was repainted under the fade goes into the copy...
+    for (const platform::PixelRect& r : rects) {
+        const platform::PixelRect in = platform::intersect(r, {0, 0, w, h});
+        for (int y = in.y0; y < in.y1; ++y) {
+            const std::uint32_t* from = t->pixels + static_cast<std::ptrdiff_t>(t->y + y) * t->pitch + t->x + in.x0;
+            std::copy(from, from + (in.x1 - in.x0), under_.data() + static_cast<std::ptrdiff_t>(y) * w + in.x0);
+        }
+    }
+    // ...and the fade goes over all of it, as fillRows() blends it.
+    const SDL_Color c = toSdl(list.back().drawable->color);
+    const std::uint32_t argb =
+        (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    blendFill(t->pixels, t->pitch, t->clip, argb, under_.data(), w);
+    endCpu(*t);
     return quiet;
 }
 

@@ -80,6 +80,23 @@ public:
     bool paintRects(const engine::DrawList& list, const Projection& projection,
                     const std::vector<platform::PixelRect>& boxes, std::vector<platform::PixelRect>& rects);
 
+    // A fade: the list's nearest item is a see-through rectangle over the
+    // whole output, and the painter draws on the CPU. Then every pixel
+    // changes while the fade runs, though what lies under it mostly does not.
+    bool veiled(const engine::DrawList& list, const Projection& projection);
+    // For a veiled list: repaints `rects` (as paintRects() does) of the
+    // picture under the fade, `under` being the list without its nearest
+    // item, into a copy of that picture kept from frame to frame; then the
+    // whole output is the fade's colour blended over the copy, exactly as
+    // paint() would blend it. `rects` must hold the whole output when the
+    // copy is new (the first veiled frame, a new output size).
+    bool paintVeiled(const engine::DrawList& list, const engine::DrawList& under, const Projection& projection,
+                     const std::vector<platform::PixelRect>& boxes, std::vector<platform::PixelRect>& rects);
+    // The copy of the picture under a fade is no longer needed.
+    void dropVeil() { std::vector<std::uint32_t>().swap(under_); }
+    // True when the copy is missing or made for another output size.
+    bool veilStale(const Projection& projection) const;
+
     // Edge fade for the software rasterizer, in pixels (see Projection::fringe).
     static constexpr float kSoftwareFringe = 1.6f;
 
@@ -188,6 +205,9 @@ private:
     // Rows painted at a time on the CPU: a band of a 450-pixel-wide window
     // is 115 KB, well inside a core's own cache.
     static constexpr int kBandRows = 64;
+    std::vector<std::uint32_t> under_; // the picture under a fade, one pixel per output pixel
+    int underWidth_ = 0;
+    int underHeight_ = 0;
     int bakeWidth_ = 0;
     int bakeHeight_ = 0;
     SDL_Surface* surface_ = nullptr;             // set for a renderer on a plain surface

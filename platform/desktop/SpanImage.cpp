@@ -40,7 +40,8 @@ inline std::uint32_t mulPair(std::uint32_t pair, std::uint32_t k)
 
 } // namespace
 
-void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t argb)
+void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t argb,
+               const std::uint32_t* from, int fromPitch)
 {
     const std::uint32_t a = argb >> 24;
     const std::uint32_t keep = 255u - a;
@@ -59,23 +60,25 @@ void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
     };
 #endif
+    const int n = rect.x1 - rect.x0;
     for (int y = rect.y0; y < rect.y1; ++y) {
-        std::uint32_t* d = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        std::uint32_t* d = target + static_cast<std::ptrdiff_t>(y) * pitch + rect.x0;
+        const std::uint32_t* s = from != nullptr ? from + static_cast<std::ptrdiff_t>(y - rect.y0) * fromPitch : d;
         if (y + kRowsAhead < rect.y1) {
-            prefetchRun(d + static_cast<std::ptrdiff_t>(kRowsAhead) * pitch + rect.x0, rect.x1 - rect.x0);
+            prefetchRun(d + static_cast<std::ptrdiff_t>(kRowsAhead) * pitch, n);
         }
-        int x = rect.x0;
+        int x = 0;
 #if defined(__SSE2__)
-        for (; x + 4 <= rect.x1; x += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        for (; x + 4 <= n; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
             const __m128i lo = _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), k)), add);
             const __m128i hi = _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), k)), add);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
         }
 #endif
-        for (; x < rect.x1; ++x) {
-            const std::uint32_t dst = d[x];
-            d[x] = (mulPair(dst & 0x00ff00ffu, keep) + rb) | ((mulPair((dst >> 8) & 0x00ff00ffu, keep) + ga) << 8);
+        for (; x < n; ++x) {
+            const std::uint32_t under = s[x];
+            d[x] = (mulPair(under & 0x00ff00ffu, keep) + rb) | ((mulPair((under >> 8) & 0x00ff00ffu, keep) + ga) << 8);
         }
     }
 }

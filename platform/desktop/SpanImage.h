@@ -57,8 +57,11 @@ private:
 // Blends colour `argb` (straight alpha in the top byte, the target's
 // channel order) over `rect` of `target` as SDL's software renderer blends a
 // filled rectangle: per channel c * a / 255 + d * (255 - a) / 255, each
-// rounded down. `rect` must lie inside the target.
-void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t argb);
+// rounded down. `rect` must lie inside the target. With `from`, the
+// colour goes over those pixels instead (`from` holds rect's top-left pixel,
+// its rows `fromPitch` apart), and the result is stored in the target.
+void blendFill(std::uint32_t* target, int pitch, const platform::PixelRect& rect, std::uint32_t argb,
+               const std::uint32_t* from = nullptr, int fromPitch = 0);
 
 // Fills `rect` of `target` with `pixel`, asking for the rows ahead of
 // the one being written.

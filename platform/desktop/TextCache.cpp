@@ -181,7 +181,7 @@ const TextCache::Label* TextCache::get(const std::string& text, int pixelSize, e
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    Label label{texture, surface->w, surface->h, pixelSize, frame_};
+    Label label{texture, surface->w, surface->h, pixelSize, frame_, frame_};
     SDL_FreeSurface(surface);
     ++made_;
     return &labels_.emplace(std::move(key), label).first->second;

@@ -49,12 +49,16 @@ public:
         int height = 0;
         int pixelSize = 0; // the line height it was rendered at
         long long lastUsed = 0;
+        long long made = 0; // the frame it was rendered in
     };
 
     // The texture for `text` with a line height of `pixelSize` pixels, made
     // on first use. Null for text with nothing to draw or a failed render
     // (logged once per text through the log callback).
     const Label* get(const std::string& text, int pixelSize, engine::TextAlign align);
+    // Rendered in this frame: where it replaces a near size's texture, the
+    // label looks different though its item did not change.
+    bool madeNow(const Label& label) const { return label.made == frame_; }
     // Ends a frame: textures unused for kEvictAfterFrames go.
     void endFrame();
 
@@ -85,6 +89,7 @@ private:
     struct Font {
         TTF_Font* font = nullptr;
         long long lastUsed = 0;
+        long long made = 0; // the frame it was rendered in
     };
     struct MovingKey {
         std::string text;
@@ -95,6 +100,7 @@ private:
         int pixelSize = 0;   // the size last asked for that had no texture
         long long since = 0; // the frame it was first asked for
         long long lastUsed = 0;
+        long long made = 0; // the frame it was rendered in
     };
     static constexpr long long kSettleFrames = 20;
 
