@@ -620,7 +620,9 @@ bool App::paintFrame(bool force)
             return false;
         }
         const Projection framed = painter_->framed(p);
-        if (painter_->veiled(list_, p)) {
+        // Only over a settled picture: while bakes are still due, items
+        // change their pixels where nothing marks them as changed.
+        if (quiet_ && !repaint_ && painter_->veiled(list_, p)) {
             // Under a fade only what changed beneath it is repainted, into
             // the painter's copy; the fade then goes over the whole window.
             underList_.assign(list_.begin(), list_.end() - 1);

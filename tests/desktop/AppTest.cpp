@@ -605,8 +605,9 @@ TEST(DesktopApp, AStillScreenIsPaintedOnceUntilItChangesOrTheWindowNeedsIt)
 
 TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
 {
-    // The main menu's ring, ball and star turn over a still field; the tap
-    // fixture's marker jumps to each press and its count label changes.
+    // The main menu's ring, ball and star turn over a still field, first
+    // under its opening fade; the tap fixture's marker jumps to each press
+    // and its count label changes.
     struct Case {
         const char* what;
         bool game;
@@ -615,6 +616,7 @@ TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
         std::vector<desktop::ScriptEvent> script;
         int w = 450;
         int h = 800;
+        bool repaintsLess = true; // false: under a fade that rewrites the window for most of the run
     };
     using Kind = desktop::ScriptEvent::Kind;
     const std::vector<Case> cases = {
@@ -629,6 +631,9 @@ TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
           {51, Kind::Move, {-1.0f, -2.5f}, false},
           {53, Kind::Release, {}, false}}},
         {"main menu in a wide window (a centred column)", true, DESKTOP_GAME_SCENES, "Menu", {}, 800, 450},
+        // Its cells settle under a fade that covers the window: only they
+        // are repainted beneath it, and the fade blended over the rest.
+        {"level select", true, DESKTOP_GAME_SCENES, "Menu_levels", {}, 450, 800, false},
     };
     for (const Case& c : cases) {
         TempDir dirA("partial");
@@ -682,7 +687,9 @@ TEST(DesktopApp, ARepaintOfOnlyWhatChangedGivesTheSamePixelsAsAFullOne)
             EXPECT_EQ(worst, 0) << c.what << ", tick " << (k + 1) * 15 << ": pixel " << at % w << "," << at / w;
         }
         // The partial run did repaint less.
-        EXPECT_LT(partialPixels, fullPixels * 3 / 4) << c.what;
+        if (c.repaintsLess) {
+            EXPECT_LT(partialPixels, fullPixels * 3 / 4) << c.what;
+        }
     }
 }
 
