@@ -854,6 +854,7 @@
         resume();
     }
 
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
     start().catch((e) => log('start: ' + e.message));
+    // Registered once the first frame is up: the call takes a few ms.
+    if ('serviceWorker' in navigator) hook.ready.then(() => navigator.serviceWorker.register('sw.js')).catch(() => {});
 })();
