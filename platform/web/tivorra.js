@@ -855,6 +855,10 @@
     }
 
     start().catch((e) => log('start: ' + e.message));
-    // Registered once the first frame is up: the call takes a few ms.
-    if ('serviceWorker' in navigator) hook.ready.then(() => navigator.serviceWorker.register('sw.js')).catch(() => {});
+    // Registered once the first frame is up (the call takes a few ms), or
+    // after 5 s on a page that paints none.
+    if ('serviceWorker' in navigator)
+        Promise.race([hook.ready, new Promise((r) => setTimeout(r, 5000))])
+            .then(() => navigator.serviceWorker.register('sw.js'))
+            .catch(() => {});
 })();
