@@ -212,16 +212,17 @@ function serviceWorker(files, version) {
 const CACHE = 'tivorra-${version}';
 const FILES = ${JSON.stringify(['./', ...files])};
 self.addEventListener('install', (e) => {
+  e.waitUntil(caches.open(CACHE)
+    .then((c) => c.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+    .then(() => self.skipWaiting()));
   // A request with no query is answered from the cache by the browser, with
   // no wait for this worker to start and run its handler below.
-  if (e.addRoutes)
+  try {
     e.waitUntil(e.addRoutes({
       condition: { urlPattern: { pathname: new URL('./', location).pathname + '*', search: '' } },
       source: { cacheName: CACHE },
     }).catch(() => {}));
-  e.waitUntil(caches.open(CACHE)
-    .then((c) => c.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
-    .then(() => self.skipWaiting()));
+  } catch (err) {}
 });
 self.addEventListener('activate', (e) => {
   e.waitUntil(caches.keys()
