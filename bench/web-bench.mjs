@@ -111,14 +111,18 @@ try {
   await warm.evaluate(() => window.tivorra.ready);
   await warm.evaluate(() => navigator.serviceWorker?.ready);
   await warm.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
-  // WebGL's, then the Canvas 2D fallback's (no WebGL context made); the
-  // time is taken in the page as its first frame is painted.
-  for (const [name, path] of [['', './?webgl'], [', Canvas 2D fallback', './?canvas2d']]) {
-    const { firsts } = await firstFrame(warm, path, 7);
-    const first = stats(firsts);
-    row(`first frame from navigation, warm cache${name} (median of 7; best ${ms(Math.min(...firsts))})`,
-      ms(first.median), '< 300 ms', first.median < 300);
-  }
+  // WebGL's, then the default page's (here it finds SwiftShader and paints
+  // with Canvas 2D); opened in a new tab, then reloaded. The time is taken in
+  // the page as its first frame is painted.
+  let tab = warm;
+  for (const [kind, fresh] of [['in a new tab', true], ['reloaded', false]])
+    for (const [name, path] of [['WebGL', './?webgl'], ['default page', './']]) {
+      const r = await firstFrame(tab, path, 7, false, fresh);
+      tab = r.page;
+      const first = stats(r.firsts);
+      row(`first frame from navigation, warm cache, ${kind}: ${name} (median of 7; best ${ms(Math.min(...r.firsts))})`,
+        ms(first.median), '< 300 ms', first.median < 300);
+    }
 
   // The busiest level, reached as a player would, through Play, from a store
   // that has it as the current level (written before the page's script runs).

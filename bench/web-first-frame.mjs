@@ -1,12 +1,17 @@
-// The first frame from navigation with a warm cache, alone and quickly, for
-// both renderers, with where its time goes: node bench/web-first-frame.mjs
-// SITE_DIR [N] (median of N reloads, default 7). The same Chromium as
-// web-bench.mjs (GPU process on SwiftShader). The breakdown comes from
-// wrappers the bench puts around the browser's functions before the page
-// runs (the page itself carries no timing code): when each step started and
-// ended, in ms from navigation start, as medians over the reloads. FRESH=1
-// also opens the page in a new tab, the last one closed, instead of
-// reloading it; SETTLE_MS waits before each reload (default none).
+// The first frame from navigation with a warm cache, alone and quickly, with
+// where its time goes: node bench/web-first-frame.mjs SITE_DIR [N] (median
+// of N navigations, default 7). Two kinds of navigation, each for the WebGL
+// page (?webgl) and the default page (what a player gets; on this machine
+// it finds SwiftShader and paints with Canvas 2D): the page opened afresh in
+// a new tab, the last one closed (a player opening the game from its icon or
+// a link), and the page reloaded. Both after one visit that installed the
+// service worker and filled its cache. The same Chromium as web-bench.mjs
+// (GPU process on SwiftShader). The breakdown comes from wrappers the bench
+// puts around the browser's functions before the page runs (the page itself
+// carries no timing code): when each step started and ended, in ms from
+// navigation start, as medians over the navigations. MODES=fresh or
+// MODES=reload runs one kind, PATHS=./?canvas2d,... other pages; SETTLE_MS
+// waits before each navigation (default none).
 import { pathToFileURL } from 'node:url';
 import { chromium } from '@playwright/test';
 import { launchOptions, phone } from '../tests/web/browser.mjs';
@@ -165,13 +170,17 @@ try {
   await warm.goto('./?webgl');
   await warm.waitForFunction(() => !!navigator.serviceWorker?.controller, null, { timeout: 10_000 }).catch(() => {});
   await warm.close();
-  const modes = process.env.FRESH ? [false, true] : [false];
-  for (const [path, fresh] of modes.flatMap((f) => [['./?webgl', f], ['./?canvas2d', f]])) {
+  const modes = (process.env.MODES ?? 'fresh,reload').split(',').map((m) => m === 'fresh');
+  const paths = (process.env.PATHS ?? './?webgl,./').split(',');
+  const summary = [];
+  for (const [path, fresh] of modes.flatMap((f) => paths.map((p) => [p, f]))) {
     const r = await firstFrame(await context.newPage(), path, N, true, fresh);
     await r.page.close();
     const { firsts, steps } = r;
     const s = [...firsts].sort((a, b) => a - b);
-    console.log(`${path}${fresh ? ' in a new tab' : ' reloaded'}: first frame median ${s[s.length >> 1].toFixed(1)} ms (best ${s[0].toFixed(1)}; ${s.map((v) => v.toFixed(0)).join(' ')})`);
+    const line = `${path}${fresh ? ' in a new tab' : ' reloaded'}: first frame median ${s[s.length >> 1].toFixed(1)} ms (best ${s[0].toFixed(1)}; ${s.map((v) => v.toFixed(0)).join(' ')})`;
+    summary.push(line);
+    console.log(line);
     const med = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
     const names = [...new Set(steps.flatMap((x) => Object.keys(x)))];
     const rows = names.map((k) => {
@@ -181,6 +190,7 @@ try {
     for (const r of rows.sort((a, b) => a.from - b.from))
       console.log(`  ${r.k.padEnd(30)} ${r.from.toFixed(1).padStart(7)} .. ${r.to.toFixed(1).padStart(7)}  ${r.sum.toFixed(1).padStart(6)} ms in ${r.n}`);
   }
+  console.log(summary.join('\n'));
 } finally {
   await browser.close();
   server.close();

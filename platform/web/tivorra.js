@@ -454,6 +454,16 @@
     const WHITE = 4; // the atlas's top-left 4x4 texels: white, under the shapes
     let gl = null;
     let hadGl = false;
+    const forced = /[?&]webgl\b/.test(location.search);
+    // A browser found drawing WebGL in software is remembered, under its
+    // user agent (an update may change that), so that later visits paint
+    // with Canvas 2D at once: making the context and asking its renderer
+    // both wait for the GPU process, tens of ms before the first frame.
+    const SOFT = 'tivorra.software';
+    let soft = false;
+    try {
+        soft = !forced && localStorage.getItem(SOFT) === navigator.userAgent;
+    } catch (e) {}
     let listening = false;
     function startGl() {
         const o = { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: false };
@@ -467,10 +477,15 @@
         // read back for a software compositor costs ten times Canvas 2D's
         // frame; ?webgl takes it anyway (the tests, the bench), unasked, as
         // each question waits for the GPU.
-        if (!/[?&]webgl\b/.test(location.search)) {
+        if (!forced) {
             const info = g.getExtension('WEBGL_debug_renderer_info');
             const name = g.getParameter(g.RENDERER) + (info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
-            if (/SwiftShader|llvmpipe|software/i.test(name)) return null;
+            if (/SwiftShader|llvmpipe|software/i.test(name)) {
+                try {
+                    localStorage.setItem(SOFT, navigator.userAgent);
+                } catch (e) {}
+                return null;
+            }
         }
         const prog = g.createProgram();
         // Straight colours, interpolated as the desktop's are, premultiplied
@@ -814,7 +829,7 @@
         // The canvas gets its size before its context: resizing a WebGL
         // drawing buffer waits for the GPU.
         layout();
-        gl = /[?&]canvas2d\b/.test(location.search) ? null : startGl();
+        gl = soft || /[?&]canvas2d\b/.test(location.search) ? null : startGl();
         if (!gl) fallBack();
         const { instance } = await compiled;
         const data = await dataPromise;
@@ -839,6 +854,11 @@
         resume();
     }
 
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
     start().catch((e) => log('start: ' + e.message));
+    // Registered once the first frame is up (the call takes a few ms), or
+    // after 5 s on a page that paints none.
+    if ('serviceWorker' in navigator)
+        Promise.race([hook.ready, new Promise((r) => setTimeout(r, 5000))])
+            .then(() => navigator.serviceWorker.register('sw.js'))
+            .catch(() => {});
 })();

@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { repackPng } from '../../platform/web/pwa/finish-site.mjs';
+import { repackPng, stripScript } from '../../platform/web/pwa/finish-site.mjs';
 
 const script = fileURLToPath(new URL('../../platform/web/pwa/finish-site.mjs', import.meta.url));
 const iconTool = process.env.TIVORRA_ICON ?? fileURLToPath(new URL('../../build/tools/tivorra-icon', import.meta.url));
@@ -101,4 +101,21 @@ test('the icons are repacked smaller with the same pixels', () => {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+});
+
+test('the page script loses its comments and indentation, and nothing else', () => {
+  const cases = [
+    ['// a comment line\nconst a = 1;\n', 'const a = 1;\n'],
+    ['    if (x) {\n        f(); // a call\n    }\n', 'if (x) {\nf();\n}\n'],
+    // A comment with an apostrophe, after code with a string.
+    ["g.font = ''; // the restore's font\n", "g.font = '';\n"],
+    // Slashes inside a string are the string's.
+    ["open('a // b'); // why\n", "open('a // b');\n"],
+    ['log("x // y");\n', 'log("x // y");\n'],
+    ['const r = /[?&]webgl\\b/;\n\n\n', 'const r = /[?&]webgl\\b/;\n'],
+  ];
+  for (const [src, want] of cases) assert.equal(stripScript(src), want, src);
+  // A template literal may span lines: such a script is left whole.
+  const literal = 'const s = `one\n    two`; // kept\n';
+  assert.equal(stripScript(literal), literal);
 });

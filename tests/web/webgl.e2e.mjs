@@ -151,3 +151,34 @@ test('with WebGL lost and then restored, WebGL paints again', async ({ page, pro
   expect(await page.evaluate(() => window.tivorra.log)).toContain('paint: the WebGL context came back');
   expect(problems).toEqual([]);
 });
+
+// WebGL found drawn in software is remembered for this browser: the next
+// visit paints with Canvas 2D and makes no WebGL context; a verdict kept by
+// another browser (another user agent), or ?webgl, has the page make one.
+const countGl = () => {
+  window.__glAsked = 0;
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    if (/webgl/.test(kind)) window.__glAsked++;
+    return get.call(this, kind, ...rest);
+  };
+};
+for (const [what, stored, path, asks] of [
+  ['this browser', null, './', 0],
+  ['another browser', 'Mozilla/5.0 (an older one)', './', 1],
+  ['this browser, with ?webgl', null, './?webgl', 1],
+]) {
+  test(`a software verdict kept by ${what} ${asks ? 'has the page make' : 'spares'} a WebGL context`, async ({ page, problems }) => {
+    await page.addInitScript(countGl);
+    await open(page, './');
+    const ua = await page.evaluate(() => navigator.userAgent);
+    expect(await page.evaluate(() => localStorage.getItem('tivorra.software'))).toBe(ua);
+    if (stored) await page.evaluate((v) => localStorage.setItem('tivorra.software', v), stored);
+    await open(page, path);
+    expect(await page.evaluate(() => window.__glAsked)).toBe(asks);
+    expect(await page.evaluate(() => !!window.tivorra.labels())).toBe(path === './?webgl');
+    await toTick(page, MENU_READY_TICK);
+    expect(await texts(page)).toContain('Play');
+    expect(problems.filter((p) => !p.includes('willReadFrequently'))).toEqual([]);
+  });
+}
