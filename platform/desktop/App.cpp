@@ -620,6 +620,10 @@ bool App::paintFrame(bool force)
             return false;
         }
         const Projection framed = painter_->framed(p);
+        const auto measure = [this, &framed](const engine::DrawItem& item) {
+            boxes_.push_back(painter_->bounds(item, framed));
+            return boxes_.back();
+        };
         // Only over a settled picture: while bakes are still due, items
         // change their pixels where nothing marks them as changed.
         if (quiet_ && !repaint_ && painter_->veiled(list_, p)) {
@@ -632,11 +636,7 @@ bool App::paintFrame(bool force)
             }
             veiling_ = true;
             boxes_.clear();
-            const std::vector<platform::PixelRect>& dirty =
-                underDirty_.update(underList_, framed, [this, &framed](const engine::DrawItem& item) {
-                    boxes_.push_back(painter_->bounds(item, framed));
-                    return boxes_.back();
-                });
+            const std::vector<platform::PixelRect>& dirty = underDirty_.update(underList_, framed, measure);
             rects_.assign(dirty.begin(), dirty.end());
             dirty_.invalidate(); // the first frame painted as usual is painted whole
             const bool everywhere = rects_.size() == 1 && rects_.front() == whole;
@@ -644,7 +644,7 @@ bool App::paintFrame(bool force)
                 if (!underValid_) {
                     rects_.assign(1, whole);
                 }
-                if (repaint_ || rects_.front() == whole) {
+                if (!rects_.empty() && rects_.front() == whole) {
                     beginColumn(); // the margins too
                 } else {
                     pointAtColumn();
@@ -670,11 +670,7 @@ bool App::paintFrame(bool force)
             dirty_.invalidate();
         }
         boxes_.clear();
-        const std::vector<platform::PixelRect>& dirty =
-            dirty_.update(list_, framed, [this, &framed](const engine::DrawItem& item) {
-                boxes_.push_back(painter_->bounds(item, framed));
-                return boxes_.back();
-            });
+        const std::vector<platform::PixelRect>& dirty = dirty_.update(list_, framed, measure);
         rects_.assign(dirty.begin(), dirty.end());
         const bool full = rects_.size() == 1 && rects_.front() == whole;
         if (full) {
