@@ -147,6 +147,103 @@ bool ContactPhase::repairOrder()
     return kept;
 }
 
+// The exact test of a pair whose bounds meet, `a` before `b` in y order; a
+// pair that touches goes into `now_`, and a new one among the candidates.
+// Out of line: the sweeps call it from three places.
+void ContactPhase::testPair(std::size_t i, std::size_t j, bool recall)
+{
+    const Proxy& a = proxies_[i];
+    const Proxy& b = proxies_[j];
+    const int samples = std::max(a.samples, b.samples);
+    bool hit = false;
+    bool known = false; // the pair touched at the last step
+    if (recall && a.still && b.still) {
+        known = std::binary_search(touching_.begin(), touching_.end(), key(a.id, b.id));
+        hit = known;
+    } else if (samples == 0) {
+        hit = overlap(a, a.center, b, b.center);
+    } else {
+        for (int k = 1; k <= samples && !hit; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(samples);
+            hit = overlap(a, lerp(a.previous, a.center, t), b, lerp(b.previous, b.center, t));
+        }
+    }
+    if (hit) {
+        const std::uint64_t k = key(a.id, b.id);
+        now_.push_back(k);
+        const bool fresh = a.reset || b.reset || (!known && !std::binary_search(touching_.begin(), touching_.end(), k));
+        if (fresh) {
+            candidates_.push_back({k, {i, j}});
+        }
+    }
+}
+
+// The same shapes as at the last step, all but a few of them steady (still,
+// with the same bounds as then). A pair of steady proxies has the same
+// bounds and the same order along y as at the last step, so the sweep would
+// meet it as it did then, and as both are still it touches now if and only
+// if it did then: such pairs are kept from the last step's set untested. The
+// pairs of the few others are met as the sweep would meet them: after one
+// in y order as far as its bounds reach, and before it wherever a steady
+// one's bounds reach it (the pair of two unsteady ones from the first). The
+// kept pairs come first, sorted, then the others as they are met, so the
+// order repeats from step to step while nothing changes.
+void ContactPhase::sweepUnsteady(bool recall)
+{
+    std::uint32_t ids[kFewUnsteady];
+    std::size_t few = 0;
+    for (const Proxy& p : proxies_) {
+        if (!p.steady) {
+            ids[few++] = p.id;
+        }
+    }
+    now_.clear();
+    for (std::uint64_t k : touching_) {
+        bool unsteady = false;
+        for (std::size_t u = 0; u < few; ++u) {
+            unsteady =
+                unsteady || ids[u] == static_cast<std::uint32_t>(k >> 32) || ids[u] == static_cast<std::uint32_t>(k);
+        }
+        if (!unsteady) {
+            now_.push_back(k);
+        }
+    }
+    for (std::size_t r = 0; r < sorted_.size(); ++r) {
+        const std::size_t i = sorted_[r].index;
+        const Proxy& m = proxies_[i];
+        if (m.steady) {
+            continue;
+        }
+        for (std::size_t sj = r + 1; sj < sorted_.size() && sorted_[sj].minY <= m.maxY; ++sj) {
+            const SortKey& kb = sorted_[sj];
+            if (kb.minX <= m.maxX && m.minX <= kb.maxX) {
+                testPair(i, kb.index, recall);
+            }
+        }
+        const float minY = sorted_[r].minY;
+        for (std::size_t sa = 0; sa < r; ++sa) {
+            const Proxy& a = proxies_[sorted_[sa].index];
+            if (a.steady && minY <= a.maxY && a.minX <= m.maxX && m.minX <= a.maxX) {
+                testPair(sorted_[sa].index, i, recall);
+            }
+        }
+    }
+    updateTouching();
+}
+
+// `now_` holds the pairs that touch, in the order the sweep met them. The
+// sweep meets them in the same order tick after tick while nothing passes
+// another along y: the same keys in the same order then sort to the last
+// step's set, so the sort is skipped.
+void ContactPhase::updateTouching()
+{
+    if (now_ != sweepOrder_) {
+        sweepOrder_ = now_;
+        std::sort(now_.begin(), now_.end());
+        touching_.swap(now_);
+    }
+}
+
 bool ContactPhase::overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b)
 {
     if (pa.circle && pb.circle) {
@@ -170,6 +267,8 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
     std::size_t count = 0;
     ++stepCount_;
     bool finite = true;
+    std::size_t unsteady = 0;
+    std::size_t resets = 0;
     // The same shapes, in the same order, as at the last step (ids are never
     // reused): the sort starts from the last order without the slots.
     const std::size_t lastProxies = proxies_.size();
@@ -184,17 +283,35 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
             proxies_.emplace_back();
         }
         Proxy& p = proxies_[count++];
-        sameSet = sameSet && count <= lastProxies && p.id == o->id() && p.object == o;
-        p.object = o;
-        p.id = o->id();
-        p.slot = o->sweepSlot_;
+        const bool kept = count <= lastProxies && p.id == o->id() && p.object == o;
+        sameSet = sameSet && kept;
         p.reset = o->shapeReset_;
         o->shapeReset_ = false;
-        p.samples = 0;
+        resets += p.reset ? 1 : 0;
+        p.slot = o->sweepSlot_;
         Object::Placed& placed = o->placed_;
         // Placed from what it was placed from last time: the same place, and
         // `lastPos_` is its centre.
         const bool same = o->hasLastPos_ && Object::sameBits(w, placed.world) && Object::sameBits(s, placed.shape);
+        if (kept && p.still && same) {
+            // Still at the last step and placed the same again: every place
+            // and bound of the proxy is as it was, and the bounds were finite
+            // if the object settled then (it was tested at one place).
+            finite = finite && o->settled_;
+            p.still = o->contactStep_ + 1 == stepCount_ && o->settled_;
+            p.steady = p.still;
+            unsteady += p.steady ? 0 : 1;
+            o->contactStep_ = stepCount_;
+            continue;
+        }
+        // This proxy's last bounds, while the slot still holds them.
+        const float lastMinY = p.minY;
+        const float lastMaxY = p.maxY;
+        const float lastMinX = p.minX;
+        const float lastMaxX = p.maxX;
+        p.object = o;
+        p.id = o->id();
+        p.samples = 0;
         if (same) {
             p.center = o->lastPos_;
             p.previous = p.center;
@@ -269,6 +386,9 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
         p.still = same && o->contactStep_ + 1 == stepCount_ && o->settled_;
         o->contactStep_ = stepCount_;
         o->settled_ = p.samples == 0 && bounded;
+        p.steady = p.still && Object::sameBits(lastMinY, p.minY) && Object::sameBits(lastMaxY, p.maxY) &&
+                   Object::sameBits(lastMinX, p.minX) && Object::sameBits(lastMaxX, p.maxX);
+        unsteady += p.steady ? 0 : 1;
     }
     sameSet = sameSet && count == lastProxies;
     proxies_.resize(count); // only ever shrinks here
@@ -282,50 +402,23 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(const std::vector<Obje
 
     sortAlongY(sameSet);
 
-    now_.clear();
     candidates_.clear();
-    for (std::size_t si = 0; si < sorted_.size(); ++si) {
-        const std::size_t i = sorted_[si].index;
-        const Proxy& a = proxies_[i];
-        for (std::size_t sj = si + 1; sj < sorted_.size() && sorted_[sj].minY <= a.maxY; ++sj) {
-            const SortKey& kb = sorted_[sj];
-            if (kb.minX > a.maxX || a.minX > kb.maxX) {
-                continue;
-            }
-            const std::size_t j = kb.index;
-            const Proxy& b = proxies_[j];
-            const int samples = std::max(a.samples, b.samples);
-            bool hit = false;
-            bool known = false; // the pair touched at the last step
-            if (recall && a.still && b.still) {
-                known = std::binary_search(touching_.begin(), touching_.end(), key(a.id, b.id));
-                hit = known;
-            } else if (samples == 0) {
-                hit = overlap(a, a.center, b, b.center);
-            } else {
-                for (int k = 1; k <= samples && !hit; ++k) {
-                    const float t = static_cast<float>(k) / static_cast<float>(samples);
-                    hit = overlap(a, lerp(a.previous, a.center, t), b, lerp(b.previous, b.center, t));
+    if (recall && sameSet && resets == 0 && unsteady <= kFewUnsteady) {
+        sweepUnsteady(recall);
+    } else {
+        now_.clear();
+        for (std::size_t si = 0; si < sorted_.size(); ++si) {
+            const std::size_t i = sorted_[si].index;
+            const Proxy& a = proxies_[i];
+            for (std::size_t sj = si + 1; sj < sorted_.size() && sorted_[sj].minY <= a.maxY; ++sj) {
+                const SortKey& kb = sorted_[sj];
+                if (kb.minX > a.maxX || a.minX > kb.maxX) {
+                    continue;
                 }
-            }
-            if (hit) {
-                const std::uint64_t k = key(a.id, b.id);
-                now_.push_back(k);
-                const bool fresh =
-                    a.reset || b.reset || (!known && !std::binary_search(touching_.begin(), touching_.end(), k));
-                if (fresh) {
-                    candidates_.push_back({k, {i, j}});
-                }
+                testPair(i, kb.index, recall);
             }
         }
-    }
-    // The sweep meets the pairs in the same order tick after tick while
-    // nothing passes another along y: the same keys in the same order then
-    // sort to the last step's set, so the sort is skipped.
-    if (now_ != sweepOrder_) {
-        sweepOrder_ = now_;
-        std::sort(now_.begin(), now_.end());
-        touching_.swap(now_);
+        updateTouching();
     }
 
     // Report in creation order of the pair, so a run is repeatable.

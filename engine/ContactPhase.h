@@ -48,6 +48,7 @@ public:
         // Placed exactly as at the last step, which tested it at one place:
         // a pair of still proxies touches now if and only if it did then.
         bool still = false;
+        bool steady = false; // still, and its bounds as at the last step
     };
     // Exact overlap of two proxies placed at `a` and `b`.
     static bool overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b);
@@ -68,6 +69,11 @@ private:
     // Insertion sort of sorted_ by minY (std::stable_sort past a budget);
     // true when nothing moved.
     bool repairOrder();
+    // Past this many unsteady proxies the full sweep is cheaper.
+    static constexpr std::size_t kFewUnsteady = 8;
+    void sweepUnsteady(bool recall);
+    void updateTouching();
+    [[gnu::noinline]] void testPair(std::size_t i, std::size_t j, bool recall);
 
     std::vector<SortKey> sorted_;
     std::vector<std::uint32_t> slots_; // last step's sorted order -> proxy index

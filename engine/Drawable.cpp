@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Vec2 Drawable::halfExtents() const
+Vec2 Drawable::outlineHalfExtents() const
 {
     if (kind == Kind::Text) {
         // A rough box: 0.6 of the line height per character of the longest line.

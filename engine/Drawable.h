@@ -36,8 +36,16 @@ struct Drawable {
     TextLabel text;
 
     bool isText() const { return kind == Kind::Text; }
-    // Half extents in local units, for the visibility test.
-    Vec2 halfExtents() const;
+    // Half extents in local units, for the visibility test. A plain sprite's
+    // in line: the visibility phase asks every drawable in every tick.
+    Vec2 halfExtents() const
+    {
+        if (kind != Kind::Text && sprite.shape != SpriteShape::Polygon) {
+            return {0.5f * sprite.size.x, 0.5f * sprite.size.y};
+        }
+        return outlineHalfExtents();
+    }
+    Vec2 outlineHalfExtents() const; // a text's or a polygon's
 };
 
 // One entry of the draw list, in world space.

@@ -426,6 +426,7 @@ Vec2 worldHalf(const Object& o, const Object::World& world)
 void Runtime::updateVisibility()
 {
     const View v = view();
+    const float viewHalfWidth = v.halfWidth();
     drawItems_.clear();
     drawItemsUnordered_ = false;
     drawItemsReady_ = true;
@@ -435,7 +436,9 @@ void Runtime::updateVisibility()
             continue;
         }
         const Object::World w = o->world();
-        const bool visible = v.touches({w.position.x, w.position.y}, worldHalf(*o, w));
+        const Vec2 half = worldHalf(*o, w);
+        const bool visible = std::fabs(w.position.x - v.center.x) <= half.x + viewHalfWidth &&
+                             std::fabs(w.position.y - v.center.y) <= half.y + v.halfHeight;
         if (visible == o->visible_) {
             if (visible && drawItemsReady_) {
                 addDrawItem(*o, w);

@@ -36,11 +36,12 @@ SOURCES=$(cd "$ROOT" && ls engine/*.cpp app/*.cpp startup/*.cpp input/*.cpp leve
 # -O3 but still in the one LTO link: the link-time code generation keeps each
 # function's own level (the rest stays -Oz) and inlines across these files.
 # About 2.5 KB brotli more than -Oz, for about a third off the tick; the
-# tessellation 1 KB more, for about a quarter off the frame callback.
+# tessellation 1 KB more, for about a quarter off the frame callback. The
+# HUD's counters (inf_*, InfPanel, Star_save) stay -Oz: they remake their
+# texts only when a count changes, and -O3 gained them nothing measurable.
 HOT="engine/Runtime.cpp engine/ContactPhase.cpp engine/Drawable.cpp engine/Object.cpp engine/Behaviour.cpp
     engine/Store.cpp input/CameraController.cpp level/Fon_line.cpp level/bell.cpp level/block.cpp level/kit.cpp
-    level/inf_kit.cpp level/inf_star.cpp level/inf_level.cpp level/InfPanel.cpp level/Star_save.cpp level/star.cpp
-    level/save_trail.cpp level/level_gradient.cpp level/ball_flash.cpp level/level_outcome.cpp level/Bort.cpp
+    level/star.cpp level/save_trail.cpp level/level_gradient.cpp level/ball_flash.cpp level/level_outcome.cpp level/Bort.cpp
     platform/web/WebPlatform.cpp platform/web/PointerQueue.cpp platform/web/MeshFrame.cpp platform/common/Shapes.cpp"
 HOT=$(echo $HOT) # one line, one space apart, for the match below
 HOTOPT="-O3 -flto"

@@ -251,3 +251,33 @@ TEST(Contacts, AShapePassingOthersAlongYMeetsEachOnce)
         EXPECT_EQ(count("Probe.contact:"), 10);
     }
 }
+
+// A column of boxes touching their neighbours stands still while a probe
+// crosses it, stops inside it for a while and goes on: the still boxes'
+// pairs, kept from step to step untested, are never lost and met again, and
+// the probe meets each box it overlaps once, moving or stopped.
+TEST(Contacts, StillPairsStayTouchingWhileAnotherShapeMovesAndStops)
+{
+    std::string scene = R"({"objects": [)";
+    for (int i = 0; i < 6; ++i) {
+        scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )" +
+                 std::to_string(0.8 * i) + R"(], "shape": {"box": [1, 1]}, "behaviours": {"Recorder": {}}})";
+    }
+    scene +=
+        R"(, {"name": "Probe", "position": [-5, 0.4], "shape": {"box": [0.5, 0.5]}, "behaviours": {"Recorder": {}}}]})";
+    Game g({{"One", scene}});
+    g.tick();
+    float x = -5.0f;
+    for (int step = 0; step < 60; ++step) {
+        if (step < 20 || step >= 30) { // stopped at x = 0 for ten steps
+            x += 0.25f;
+        }
+        g.obj("Probe").setLocalPosition({x, 0.4f, 0});
+        g.tick();
+    }
+    EXPECT_EQ(count("Probe.contact:"), 2);     // B0 and B1
+    const int expected[] = {2, 3, 2, 2, 2, 1}; // neighbours, and the probe for B0 and B1
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(count("B" + std::to_string(i) + ".contact:"), expected[i]) << i;
+    }
+}
