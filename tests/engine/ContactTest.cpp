@@ -31,6 +31,19 @@ std::string ballAndWall(float speed, float wallWidth, const char* wallShape = nu
     ]})";
 }
 
+// A column of boxes B0, B1, ... at x 0, `gap` apart, and then `probe` (one
+// more object) in a scene of its own.
+std::string columnAndProbe(int n, double gap, const char* box, bool recorded, const std::string& probe)
+{
+    std::string scene = R"({"objects": [)";
+    for (int i = 0; i < n; ++i) {
+        scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )" +
+                 std::to_string(gap * i) + R"(], "shape": {"box": )" + box + "}" +
+                 (recorded ? R"(, "behaviours": {"Recorder": {}}})" : "}");
+    }
+    return scene + ", " + probe + "]}";
+}
+
 } // namespace
 
 TEST(Contacts, ReportedOnceToBothSidesWhileTheyOverlap)
@@ -208,14 +221,9 @@ TEST(Contacts, CirclesAgainstCircles)
 
 TEST(Contacts, ManyShapesInAColumnOnlyPairWithNeighbours)
 {
-    std::string scene = R"({"objects": [)";
-    for (int i = 0; i < 400; ++i) {
-        scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )" +
-                 std::to_string(i) + R"(], "shape": {"box": [1, 0.5]}})";
-    }
-    scene +=
-        R"(, {"name": "Probe", "position": [0, 100.3], "shape": {"box": [1, 0.5]}, "behaviours": {"Recorder": {}}}]})";
-    Game g({{"One", scene}});
+    Game g({{"One", columnAndProbe(400, 1.0, "[1, 0.5]", false,
+                                   R"({"name": "Probe", "position": [0, 100.3], "shape": {"box": [1, 0.5]},
+                                       "behaviours": {"Recorder": {}}})")}});
     g.tick();
     EXPECT_EQ(hookLog(), (std::vector<std::string>{"Probe.create", "Probe.start", "Probe.contact:", "Probe.update",
                                                    "Probe.late"}));
@@ -229,14 +237,9 @@ TEST(Contacts, AShapePassingOthersAlongYMeetsEachOnce)
     for (const float dy : {0.5f, -0.5f}) {
         SCOPED_TRACE(dy);
         const float start = dy > 0.0f ? -2.0f : 20.0f;
-        std::string scene = R"({"objects": [)";
-        for (int i = 0; i < 10; ++i) {
-            scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )" +
-                     std::to_string(2 * i) + R"(], "shape": {"box": [1, 0.5]}})";
-        }
-        scene += R"(, {"name": "Probe", "position": [0, )" + std::to_string(start) +
-                 R"(], "shape": {"box": [1, 0.5]}, "behaviours": {"Recorder": {}}}]})";
-        Game g({{"One", scene}});
+        Game g({{"One", columnAndProbe(10, 2.0, "[1, 0.5]", false,
+                                       R"({"name": "Probe", "position": [0, )" + std::to_string(start) +
+                                           R"(], "shape": {"box": [1, 0.5]}, "behaviours": {"Recorder": {}}})")}});
         g.tick();
         for (int step = 1; step <= 44; ++step) {
             g.obj("Probe").setLocalPosition({0, start + dy * static_cast<float>(step), 0});
@@ -258,14 +261,9 @@ TEST(Contacts, AShapePassingOthersAlongYMeetsEachOnce)
 // the probe meets each box it overlaps once, moving or stopped.
 TEST(Contacts, StillPairsStayTouchingWhileAnotherShapeMovesAndStops)
 {
-    std::string scene = R"({"objects": [)";
-    for (int i = 0; i < 6; ++i) {
-        scene += (i ? "," : "") + std::string(R"({"name": "B)") + std::to_string(i) + R"(", "position": [0, )" +
-                 std::to_string(0.8 * i) + R"(], "shape": {"box": [1, 1]}, "behaviours": {"Recorder": {}}})";
-    }
-    scene +=
-        R"(, {"name": "Probe", "position": [-5, 0.4], "shape": {"box": [0.5, 0.5]}, "behaviours": {"Recorder": {}}}]})";
-    Game g({{"One", scene}});
+    Game g({{"One", columnAndProbe(6, 0.8, "[1, 1]", true,
+                                   R"({"name": "Probe", "position": [-5, 0.4], "shape": {"box": [0.5, 0.5]},
+                                       "behaviours": {"Recorder": {}}})")}});
     g.tick();
     float x = -5.0f;
     for (int step = 0; step < 60; ++step) {
