@@ -324,14 +324,20 @@ bool Painter::paintRects(const engine::DrawList& list, const Projection& base,
         if (whole.y1 - top <= band) {
             return whole.y1;
         }
-        int cut = top + band;
-        for (std::size_t i = 0; i < list.size() && i < boxes.size() && cut < whole.y1; ++i) {
-            const platform::PixelRect& b = boxes[i];
-            if (b.y0 < cut && cut < b.y1 && list[i].drawable != nullptr && list[i].drawable->isText() &&
-                b.overlaps(whole)) {
-                cut = b.y1;
-                i = std::numeric_limits<std::size_t>::max(); // again from the first: the cut has moved
+        const auto cutsALabel = [&](int cut) {
+            for (std::size_t i = 0; i < list.size() && i < boxes.size(); ++i) {
+                const platform::PixelRect& b = boxes[i];
+                if (b.y0 < cut && cut < b.y1 && list[i].drawable != nullptr && list[i].drawable->isText() &&
+                    b.overlaps(whole)) {
+                    return b.y1;
+                }
             }
+            return cut;
+        };
+        int cut = top + band;
+        // Below each label it would cut, until it cuts none.
+        for (int below = cutsALabel(cut); below != cut && cut < whole.y1; below = cutsALabel(cut)) {
+            cut = below;
         }
         return std::min(cut, whole.y1);
     };
