@@ -652,10 +652,7 @@ bool App::paintFrame(bool force)
                 quiet_ = painter_->paintVeiled(list_, underList_, p, boxes_, rects_);
                 underValid_ = true;
                 rects_.assign(1, whole);
-                engine::keepDrawing(list_, lastDrawn_);
-                lastProjection_ = p;
-                repaint_ = false;
-                return true;
+                return painted(p);
             }
             // Changed everywhere beneath the fade as well (the view zooms):
             // painted as any frame is, and the copy made again when it is
@@ -680,6 +677,11 @@ bool App::paintFrame(bool force)
         }
         quiet_ = painter_->paintRects(list_, p, boxes_, rects_);
     }
+    return painted(p);
+}
+
+bool App::painted(const Projection& p)
+{
     engine::keepDrawing(list_, lastDrawn_);
     lastProjection_ = p;
     repaint_ = false;

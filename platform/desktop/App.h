@@ -118,6 +118,8 @@ private:
     // rects_. False when nothing needed painting; `force` repaints a GPU
     // frame anyway.
     bool paintFrame(bool force);
+    // Keeps what the window now shows; true when `rects_` was repainted.
+    bool painted(const Projection& projection);
     // Presents the frame paintFrame() painted: on the software renderer
     // only its rectangles.
     void present();
