@@ -178,14 +178,23 @@ TEST(Soak, RandomInputOnEveryScreenLeavesNoWayStuckAndNoGrowth)
     long startKb = 0;
     int probes = 0;
     int nextScene = 0;
-    while (soak.ticks() < total) {
-        if (soak.ticks() % perScene == 0) {
+    // A probe runs hundreds of ticks at once, so a turn starts once it is
+    // due rather than on a multiple of perScene, which a probe may step over;
+    // and a full run goes on until every screen has had its turn and been
+    // seen.
+    const bool everyScreen = total >= perScene * scenes;
+    long long nextTurn = 0;
+    long long lastTurn = 0;
+    while (soak.ticks() < total || (everyScreen && (nextScene < scenes || soak.ticks() <= lastTurn + 1))) {
+        if (soak.ticks() >= nextTurn) {
             // The game resets a level's pause before every load it makes;
             // a forced turn must too, or a paused level would leave the next
             // screen's timers standing.
             rt.setTimeScale(1.0f);
             rt.loadScene(nextScene++ % scenes);
             sceneSince = gameTime;
+            lastTurn = soak.ticks();
+            nextTurn += perScene;
         }
         soak.randomInput();
         soak.tick();
@@ -208,7 +217,7 @@ TEST(Soak, RandomInputOnEveryScreenLeavesNoWayStuckAndNoGrowth)
     const long endKb = residentKb();
     std::printf("soak: %lld ticks, %zu of %d scenes, %d probes, resident %ld kB -> %ld kB\n", soak.ticks(),
                 visited.size(), scenes, probes, startKb, endKb);
-    if (total >= perScene * scenes) {
+    if (everyScreen) {
         EXPECT_EQ(static_cast<int>(visited.size()), scenes);
     }
     if (!kSanitized && startKb > 0) {
