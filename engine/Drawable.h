@@ -3,6 +3,7 @@
 // front ends only paint that list.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ struct Drawable {
         return outlineHalfExtents();
     }
     Vec2 outlineHalfExtents() const; // a text's or a polygon's
+    // False for a round circle or ring, which looks the same at any turn.
+    bool turnShows(Vec2 scale) const
+    {
+        if (kind != Kind::Sprite || (sprite.shape != SpriteShape::Circle && sprite.shape != SpriteShape::Ring)) {
+            return true;
+        }
+        return std::fabs(sprite.size.x * scale.x) != std::fabs(sprite.size.y * scale.y);
+    }
 };
 
 // One entry of the draw list, in world space.

@@ -467,9 +467,14 @@ void Runtime::updateVisibility()
 // valid start), repaired by insertion sort, is almost always right already,
 // with no allocation. Creation order as a second key makes that the one order
 // a stable sort gives. Other counts and big shuffles take std::sort on both keys.
+//
+// A round sprite's turn is left out: it would paint the same pixels, and a
+// front end then sees a spinning ring as unchanged and repaints nothing.
 void Runtime::addDrawItem(Object& o, const Object::World& w)
 {
-    drawItems_.push_back(DrawItem{&o.drawable(), {w.position.x, w.position.y}, w.scale, w.rotation, w.position.z});
+    const Drawable& d = o.drawable();
+    const float turn = w.rotation == 0.0f || d.turnShows(w.scale) ? w.rotation : 0.0f;
+    drawItems_.push_back(DrawItem{&d, {w.position.x, w.position.y}, w.scale, turn, w.position.z});
     drawItemsUnordered_ = drawItemsUnordered_ || std::isnan(w.position.z);
 }
 

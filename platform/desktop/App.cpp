@@ -603,7 +603,7 @@ void App::pointAtColumn()
 
 bool App::paintFrame(bool force)
 {
-    Painter::unturnRound(runtime_->drawList(), list_);
+    list_.assign(runtime_->drawList().begin(), runtime_->drawList().end());
     const Projection p = projection();
     const platform::PixelRect whole{0, 0, column_.w, column_.h};
     if (!partial_) {

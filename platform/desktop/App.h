@@ -178,7 +178,7 @@ private:
     bool nominal_ = false;           // ticks take the nominal frame time (catching up after an idle sleep)
     engine::InputSnapshot lastInput_;
     engine::Drawing lastDrawn_; // what the window shows, to skip painting it again
-    engine::DrawList list_;     // the runtime's list, round shapes unturned
+    engine::DrawList list_;     // the runtime's list of this frame
     bool partial_ = false;      // software renderer: repaint only what changed
     bool quiet_ = false;        // the last paint left nothing pending
     platform::DirtyRegion dirty_;

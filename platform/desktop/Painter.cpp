@@ -433,23 +433,6 @@ bool Painter::paintVeiled(const engine::DrawList& list, const engine::DrawList& 
     return quiet;
 }
 
-void Painter::unturnRound(const engine::DrawList& list, engine::DrawList& out)
-{
-    out.assign(list.begin(), list.end());
-    for (engine::DrawItem& item : out) {
-        const engine::Drawable* d = item.drawable;
-        if (d == nullptr || d->kind != engine::Drawable::Kind::Sprite || item.rotation == 0.0f) {
-            continue;
-        }
-        const engine::SpriteShape shape = d->sprite.shape;
-        const bool round = (shape == engine::SpriteShape::Circle || shape == engine::SpriteShape::Ring) &&
-                           d->sprite.size.x == d->sprite.size.y && std::fabs(item.scale.x) == std::fabs(item.scale.y);
-        if (round) {
-            item.rotation = 0.0f;
-        }
-    }
-}
-
 Painter::Mode Painter::modeFor(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};

@@ -61,10 +61,6 @@ public:
     // draws every item; does not present.
     void paint(const engine::DrawList& list, const Projection& projection);
 
-    // `list` with circles and rings that are round on screen unturned: they
-    // look the same at any turn, so unturned they compare equal from frame
-    // to frame and are baked once.
-    static void unturnRound(const engine::DrawList& list, engine::DrawList& out);
     // The projection as this painter draws with it (its fringe set).
     Projection framed(Projection projection) const;
     // The output pixels an item paints into, or a larger box; a label is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "Fixture.h"
 
@@ -229,6 +230,34 @@ TEST(RuntimeDraw, DrawListIsFarToNearAndInWorldSpace)
     EXPECT_TRUE(list[1].drawable->isText());
     EXPECT_FLOAT_EQ(list[1].position.x, 1.0f);
     EXPECT_FLOAT_EQ(list[2].z, -1.0f);
+}
+
+// A round sprite looks the same at any turn, so its item carries none and a
+// front end sees a spinning ring as unchanged; anything else keeps its turn.
+TEST(RuntimeDraw, RoundSpritesAreListedUnturned)
+{
+    Game g({{"One", R"({"objects": [
+        {"name": "Spin", "rotation": 30, "children": [
+            {"name": "Ring", "sprite": {"shape": "ring", "size": [2, 2]}},
+            {"name": "Disc", "scale": [-1.5, 1.5], "sprite": {"shape": "circle", "size": [1, 1]}},
+            {"name": "Squashed", "scale": [2, 1], "sprite": {"shape": "circle", "size": [1, 2]}},
+            {"name": "Oval", "sprite": {"shape": "circle", "size": [1, 2]}},
+            {"name": "Star", "sprite": {"shape": "star", "size": [1, 1]}},
+            {"name": "Label", "text": {"text": "o"}}
+        ]}
+    ]})"}});
+    g.tick();
+    const std::map<std::string, float> want = {{"Ring", 0.0f},  {"Disc", 0.0f},  {"Squashed", 0.0f},
+                                               {"Oval", 30.0f}, {"Star", 30.0f}, {"Label", 30.0f}};
+    const engine::DrawList& list = g.platform.lastDrawList();
+    ASSERT_EQ(list.size(), want.size());
+    for (const engine::DrawItem& item : list) {
+        for (const auto& [name, turn] : want) {
+            if (item.drawable == &g.obj(name).drawable()) {
+                EXPECT_FLOAT_EQ(item.rotation, turn) << name;
+            }
+        }
+    }
 }
 
 // The draw list reuses the last tick's order: whatever happened between two
