@@ -48,10 +48,55 @@ inline bool sameColor(SDL_Color a, SDL_Color b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) // a >= 0, b > 0
+// A sixteenth-pixel coordinate, rounded half away from zero: a float times
+// 16 plus a half is exact in double, so this is what std::llround gives.
+inline std::int64_t toSub(float v)
 {
-    return (a + b - 1) / b;
+    const double d = static_cast<double>(v) * kSub;
+    return static_cast<std::int64_t>(d < 0.0 ? d - 0.5 : d + 0.5);
 }
+
+// The first pixel whose centre (16x + 8 sixteenths) is at or past v.
+inline int firstPixel(std::int64_t v)
+{
+    return static_cast<int>((v - kSub / 2) >> 4); // an arithmetic shift rounds down
+}
+
+// floor(v / d) for d > 0, carried from row to row as v grows by `by`.
+struct Quotient {
+    std::int64_t q = 0;
+    std::int64_t r = 0; // 0 <= r < d
+    std::int64_t d = 1;
+    std::int64_t byQ = 0;
+    std::int64_t byR = 0;
+
+    Quotient() = default;
+    Quotient(std::int64_t v, std::int64_t by, std::int64_t divisor) : d(divisor)
+    {
+        split(v, q, r);
+        split(by, byQ, byR);
+    }
+    void next()
+    {
+        q += byQ;
+        r += byR;
+        if (r >= d) {
+            r -= d;
+            ++q;
+        }
+    }
+
+private:
+    void split(std::int64_t v, std::int64_t& quotient, std::int64_t& rest) const
+    {
+        quotient = v / d;
+        rest = v - quotient * d;
+        if (rest < 0) {
+            --quotient;
+            rest += d;
+        }
+    }
+};
 
 // One row of Mode::Compose.
 void composeRow(std::uint32_t* d, std::uint32_t* s, int n)
@@ -100,8 +145,7 @@ void TriangleRaster::fill(std::uint32_t* target, int pitch, const platform::Pixe
             const float y = v.position.y + static_cast<float>(originY);
             usable = std::fabs(x) < kFar && std::fabs(y) < kFar; // false for NaN too
             if (usable) {
-                k[j] = {std::llround(static_cast<double>(x) * kSub), std::llround(static_cast<double>(y) * kSub),
-                        v.color};
+                k[j] = {toSub(x), toSub(y), v.color};
             }
         }
         if (!usable) {
@@ -115,51 +159,64 @@ void TriangleRaster::fill(std::uint32_t* target, int pitch, const platform::Pixe
             std::swap(k[1], k[2]);
             area = -area;
         }
-        // Pixel x's centre is at 16x + 8 sixteenths.
-        const auto first = [](std::int64_t v) {
-            return static_cast<int>(std::floor((static_cast<double>(v) - 8.0) / kSub));
-        };
-        const int x0 = std::max(clip.x0, first(std::min({k[0].x, k[1].x, k[2].x})));
-        const int x1 = std::min(clip.x1, first(std::max({k[0].x, k[1].x, k[2].x})) + 1);
-        const int y0 = std::max(clip.y0, first(std::min({k[0].y, k[1].y, k[2].y})));
-        const int y1 = std::min(clip.y1, first(std::max({k[0].y, k[1].y, k[2].y})) + 1);
+        const int x0 = std::max(clip.x0, firstPixel(std::min({k[0].x, k[1].x, k[2].x})));
+        const int x1 = std::min(clip.x1, firstPixel(std::max({k[0].x, k[1].x, k[2].x})) + 1);
+        const int y0 = std::max(clip.y0, firstPixel(std::min({k[0].y, k[1].y, k[2].y})));
+        const int y1 = std::min(clip.y1, firstPixel(std::max({k[0].y, k[1].y, k[2].y})) + 1);
         if (x0 >= x1 || y0 >= y1) {
             continue;
         }
-        // Weight of corner n: the edge facing it.
+        // Weight of corner n: the edge facing it. Along a row an edge's value
+        // grows by `step`; from row to row (at the row's first pixel) by
+        // `down`. Where a row's run starts or ends on an edge is the edge's
+        // value divided by its step, rounded down: kept as a quotient and a
+        // remainder from row to row, so no row divides.
         const Corner* from[3] = {&k[1], &k[2], &k[0]};
         const Corner* to[3] = {&k[2], &k[0], &k[1]};
+        const std::int64_t px = x0 * kSub + kSub / 2;
+        const std::int64_t py = y0 * kSub + kSub / 2;
+        std::int64_t w[3];
         std::int64_t bias[3];
         std::int64_t step[3];
+        std::int64_t down[3];
+        Quotient q[3];
         for (int e = 0; e < 3; ++e) {
             bias[e] = onEdge(*from[e], *to[e]);
             step[e] = -(to[e]->y - from[e]->y) * kSub;
+            down[e] = (to[e]->x - from[e]->x) * kSub;
+            w[e] = edge(*from[e], *to[e], px, py);
+            if (step[e] != 0) {
+                q[e] = Quotient(w[e] + bias[e], down[e], step[e] > 0 ? step[e] : -step[e]);
+            }
         }
         const bool flat = sameColor(k[0].c, k[1].c) && sameColor(k[0].c, k[2].c);
+        // A fringe's corners differ in alpha alone: the colour is the same
+        // everywhere in it (three equal weights of one value sum to it).
+        const bool oneColour = k[0].c.r == k[1].c.r && k[0].c.r == k[2].c.r && k[0].c.g == k[1].c.g &&
+                               k[0].c.g == k[2].c.g && k[0].c.b == k[1].c.b && k[0].c.b == k[2].c.b;
         const std::uint32_t flatPixel = pack(k[0].c);
+        const std::uint32_t rgb = flatPixel & 0x00ffffffu;
         const double inv = 1.0 / static_cast<double>(area);
         row_.resize(static_cast<std::size_t>(x1 - x0));
         for (int y = y0; y < y1; ++y) {
-            const std::int64_t py = y * kSub + kSub / 2;
-            const std::int64_t px = x0 * kSub + kSub / 2;
-            std::int64_t w[3];
+            if (y > y0) {
+                for (int e = 0; e < 3; ++e) {
+                    w[e] += down[e];
+                    if (step[e] != 0) {
+                        q[e].next();
+                    }
+                }
+            }
             // The run of covered pixels in this row, from each edge's side.
             int lo = x0;
             int hi = x1;
             for (int e = 0; e < 3; ++e) {
-                w[e] = edge(*from[e], *to[e], px, py);
-                const std::int64_t v = w[e] + bias[e];
                 if (step[e] == 0) {
-                    hi = v < 0 ? lo : hi;
+                    hi = w[e] + bias[e] < 0 ? lo : hi;
                 } else if (step[e] > 0) {
-                    if (v < 0) {
-                        lo = static_cast<int>(
-                            std::max<std::int64_t>(lo, std::min<std::int64_t>(hi, x0 + ceilDiv(-v, step[e]))));
-                    }
-                } else if (v < 0) {
-                    hi = lo;
+                    lo = static_cast<int>(std::max<std::int64_t>(lo, std::min<std::int64_t>(hi, x0 - q[e].q)));
                 } else {
-                    hi = static_cast<int>(std::min<std::int64_t>(hi, x0 + v / -step[e] + 1));
+                    hi = static_cast<int>(std::min<std::int64_t>(hi, x0 + q[e].q + 1));
                 }
             }
             if (lo >= hi) {
@@ -170,21 +227,25 @@ void TriangleRaster::fill(std::uint32_t* target, int pitch, const platform::Pixe
             if (flat) {
                 std::fill(out, out + n, flatPixel);
             } else {
+                std::int64_t at[3];
                 for (int e = 0; e < 3; ++e) {
-                    w[e] += static_cast<std::int64_t>(lo - x0) * step[e];
+                    at[e] = w[e] + static_cast<std::int64_t>(lo - x0) * step[e];
                 }
                 for (int x = 0; x < n; ++x) {
-                    const double l0 = static_cast<double>(w[0]) * inv;
-                    const double l1 = static_cast<double>(w[1]) * inv;
-                    const double l2 = static_cast<double>(w[2]) * inv;
+                    const double l0 = static_cast<double>(at[0]) * inv;
+                    const double l1 = static_cast<double>(at[1]) * inv;
+                    const double l2 = static_cast<double>(at[2]) * inv;
                     const auto mix = [&](Uint8 a, Uint8 b, Uint8 c) {
                         const double v = l0 * a + l1 * b + l2 * c + 0.5;
                         return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0));
                     };
-                    out[x] = (mix(k[0].c.a, k[1].c.a, k[2].c.a) << 24) | (mix(k[0].c.r, k[1].c.r, k[2].c.r) << 16) |
-                             (mix(k[0].c.g, k[1].c.g, k[2].c.g) << 8) | mix(k[0].c.b, k[1].c.b, k[2].c.b);
+                    const std::uint32_t alpha = mix(k[0].c.a, k[1].c.a, k[2].c.a) << 24;
+                    out[x] = oneColour
+                                 ? alpha | rgb
+                                 : alpha | (mix(k[0].c.r, k[1].c.r, k[2].c.r) << 16) |
+                                       (mix(k[0].c.g, k[1].c.g, k[2].c.g) << 8) | mix(k[0].c.b, k[1].c.b, k[2].c.b);
                     for (int e = 0; e < 3; ++e) {
-                        w[e] += step[e];
+                        at[e] += step[e];
                     }
                 }
             }
