@@ -605,17 +605,9 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
-    // Rows are coloured by where their centre falls between the two edges;
-    // rows of the same 8-bit colour merge into one band.
-    const engine::Color& ct = d.color;
-    const engine::Color& cb = d.sprite.bottom;
-    const float span = u.b.y - u.a.y; // negative when the picture is upside down
-    const auto rowColor = [&](int row) {
-        float t = span != 0.0f ? (static_cast<float>(row) + 0.5f - u.a.y) / span : 0.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        return toSdl(
-            {ct.r + (cb.r - ct.r) * t, ct.g + (cb.g - ct.g) * t, ct.b + (cb.b - ct.b) * t, ct.a + (cb.a - ct.a) * t});
-    };
+    // Rows of the same 8-bit colour merge into one band.
+    const std::vector<SDL_Color>& colors = gradientRows(d, u);
+    const auto rowColor = [&](int row) { return colors[static_cast<std::size_t>(row - u.top)]; };
     flush();
     if (const std::optional<CpuTarget> t = beginCpu()) {
         // Only the rows inside the clip, each filled in its own colour.
@@ -645,6 +637,46 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
         bandColor = rc;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+const std::vector<SDL_Color>& Painter::gradientRows(const engine::Drawable& d, const Upright& u)
+{
+    const engine::Color& ct = d.color;
+    const engine::Color& cb = d.sprite.bottom;
+    const float span = u.b.y - u.a.y; // negative when the picture is upside down
+    const auto same = [](const engine::Color& a, const engine::Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    for (std::size_t i = 0; i < gradients_.size(); ++i) {
+        const GradientRows& g = gradients_[i];
+        if (same(g.top, ct) && same(g.bottom, cb) && g.from == u.a.y && g.span == span && g.first == u.top &&
+            g.last == u.bottom) {
+            std::rotate(gradients_.begin(), gradients_.begin() + static_cast<std::ptrdiff_t>(i),
+                        gradients_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return gradients_.front().colors;
+        }
+    }
+    constexpr std::size_t kKept = 4;
+    if (gradients_.size() < kKept) {
+        gradients_.emplace_back();
+    }
+    std::rotate(gradients_.begin(), gradients_.end() - 1, gradients_.end());
+    GradientRows& g = gradients_.front();
+    g.top = ct;
+    g.bottom = cb;
+    g.from = u.a.y;
+    g.span = span;
+    g.first = u.top;
+    g.last = u.bottom;
+    g.colors.clear();
+    // A row is coloured by where its centre falls between the two edges.
+    for (int row = u.top; row < u.bottom; ++row) {
+        float t = span != 0.0f ? (static_cast<float>(row) + 0.5f - u.a.y) / span : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        g.colors.push_back(toSdl(
+            {ct.r + (cb.r - ct.r) * t, ct.g + (cb.g - ct.g) * t, ct.b + (cb.b - ct.b) * t, ct.a + (cb.a - ct.a) * t}));
+    }
+    return g.colors;
 }
 
 void Painter::roundRect(int x0, int y0, int x1, int y1, float rx, float ry, SDL_Color c)

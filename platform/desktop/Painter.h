@@ -123,6 +123,17 @@ private:
         bool plain = false; // upright at its texture's own size
     };
 
+    // Each row's colour of an upright gradient, worked out for all its rows
+    // at once: a sky behind everything is filled again in every repainted
+    // rectangle, each frame.
+    struct GradientRows {
+        engine::Color top, bottom;
+        float from = 0.0f, span = 0.0f;
+        int first = 0, last = 0;
+        std::vector<SDL_Color> colors; // rows first .. last - 1
+    };
+    const std::vector<SDL_Color>& gradientRows(const engine::Drawable& d, const Upright& u);
+
     void drawItem(const engine::DrawItem& item, const Projection& projection);
     std::optional<TextPlace> placeText(const engine::DrawItem& item, const Projection& projection);
     // Whether the item paints as it did in the last frame (`now` false when
@@ -190,6 +201,7 @@ private:
     Mesh mesh_;
     std::vector<int> soft_;
     TriangleRaster raster_;
+    std::vector<GradientRows> gradients_; // the most recently drawn first
     int batches_ = 0;
     std::unique_ptr<SpriteCache> cache_;
     bool baking_ = false;               // drawing into a bake: every pixel keeps its own alpha
