@@ -62,7 +62,7 @@ struct DrawItem {
     const Drawable* drawable = nullptr;
     Vec2 position;          // world
     Vec2 scale{1.0f, 1.0f}; // world-space scale
-    float rotation = 0.0f;  // degrees, counter-clockwise
+    float rotation = 0.0f;  // degrees, counter-clockwise; none for a round circle or ring
     float z = 0.0f;         // smaller is nearer, drawn later
 };
 
