@@ -803,10 +803,7 @@ bool Painter::spriteKey(const engine::DrawItem& item, const Projection& projecti
     w[4] = bits(s.size.y);
     w[5] = bits(item.scale.x);
     w[6] = bits(item.scale.y);
-    // A circle or ring that is round on screen looks the same at any turn.
-    const bool round = (s.shape == engine::SpriteShape::Circle || s.shape == engine::SpriteShape::Ring) &&
-                       s.size.x == s.size.y && std::fabs(item.scale.x) == std::fabs(item.scale.y);
-    w[7] = round ? 0 : bits(item.rotation);
+    w[7] = item.drawable->turnShows(item.scale) ? bits(item.rotation) : 0; // a round sprite looks the same at any turn
     w[8] = bits(ppu.x);
     w[9] = bits(ppu.y);
     w[10] = bits(fringe_);
