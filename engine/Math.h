@@ -24,12 +24,17 @@ struct Color {
     float a = 1.0f;
 };
 
+inline double radians(float degrees)
+{
+    return static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+}
+
 inline Vec2 rotate(Vec2 v, float degrees)
 {
     if (degrees == 0.0f) {
         return v;
     }
-    const double rad = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+    const double rad = radians(degrees);
     const double c = std::cos(rad);
     const double s = std::sin(rad);
     return {static_cast<float>(v.x * c - v.y * s), static_cast<float>(v.x * s + v.y * c)};

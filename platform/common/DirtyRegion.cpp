@@ -72,7 +72,7 @@ bool onEllipse(engine::SpriteShape shape)
 
 PixelRect turnedBox(engine::Vec2 centre, engine::Vec2 half, float degrees, const Projection& projection, float pad)
 {
-    const double rad = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+    const double rad = engine::radians(degrees);
     const auto c = static_cast<float>(std::fabs(std::cos(rad)));
     const auto s = static_cast<float>(std::fabs(std::sin(rad)));
     const engine::Vec2 h{c * std::fabs(half.x) + s * std::fabs(half.y), s * std::fabs(half.x) + c * std::fabs(half.y)};
@@ -90,7 +90,7 @@ PixelRect spriteBounds(const engine::DrawItem& item, const Projection& projectio
     if (item.rotation == 0.0f || !onEllipse(item.drawable->sprite.shape)) {
         return turnedBox(item.position, scaled, item.rotation, projection, pad);
     }
-    const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
+    const double rad = engine::radians(item.rotation);
     const double c = std::cos(rad);
     const double s = std::sin(rad);
     const double hx = scaled.x;
@@ -109,7 +109,7 @@ void spriteFootprint(const engine::DrawItem& item, const Projection& projection,
     const engine::Vec2 half = item.drawable->halfExtents();
     const float hx = std::fabs(half.x * item.scale.x);
     const float hy = std::fabs(half.y * item.scale.y);
-    const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
+    const double rad = engine::radians(item.rotation);
     const double c = std::fabs(std::cos(rad));
     const double s = std::fabs(std::sin(rad));
     // How many times the sprite's own area the box round it is.

@@ -40,7 +40,7 @@ struct Builder {
 
     Builder(const engine::DrawItem& i, const Projection& p, Mesh& m) : item(i), proj(p), mesh(m)
     {
-        const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
+        const double rad = engine::radians(item.rotation);
         cosR = static_cast<float>(std::cos(rad));
         sinR = static_cast<float>(std::sin(rad));
     }

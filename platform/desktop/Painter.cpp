@@ -215,7 +215,7 @@ platform::PixelRect Painter::bounds(const engine::DrawItem& item, const Projecti
         return {};
     }
     // SDL turns a copy about its box's centre, in output pixels.
-    const double rad = static_cast<double>(t->angle) * 3.14159265358979323846 / 180.0;
+    const double rad = engine::radians(t->angle);
     const auto c = static_cast<float>(std::fabs(std::cos(rad)));
     const auto s = static_cast<float>(std::fabs(std::sin(rad)));
     const float hw = 0.5f * t->dst.w;
@@ -546,7 +546,7 @@ std::optional<Painter::Upright> Painter::upright(const engine::DrawItem& item, c
         return u; // nothing sensible to draw
     }
     // The top edge (where `color` is) and the bottom edge, turned and projected.
-    const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
+    const double rad = engine::radians(item.rotation);
     const float c = static_cast<float>(std::cos(rad));
     const float s = static_cast<float>(std::sin(rad));
     const float hx = 0.5f * d.sprite.size.x * item.scale.x;
@@ -1092,7 +1092,7 @@ std::optional<Painter::TextPlace> Painter::placeText(const engine::DrawItem& ite
         shift = 0.5f * w / ppu.x;
     if (d.text.align == engine::TextAlign::Right)
         shift = -0.5f * w / ppu.x;
-    const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
+    const double rad = engine::radians(item.rotation);
     const engine::Vec2 centre{item.position.x + shift * static_cast<float>(std::cos(rad)),
                               item.position.y + shift * static_cast<float>(std::sin(rad))};
     const SDL_FPoint c = toSdl(projection.toPixels(centre));

@@ -89,7 +89,6 @@ private:
     struct Font {
         TTF_Font* font = nullptr;
         long long lastUsed = 0;
-        long long made = 0; // the frame it was rendered in
     };
     struct MovingKey {
         std::string text;
@@ -100,7 +99,6 @@ private:
         int pixelSize = 0;   // the size last asked for that had no texture
         long long since = 0; // the frame it was first asked for
         long long lastUsed = 0;
-        long long made = 0; // the frame it was rendered in
     };
     static constexpr long long kSettleFrames = 20;
 

@@ -47,7 +47,7 @@ void encodeItem(const engine::DrawItem& item, const engine::View& view, float pp
         item.scale.y == 0.0f) {
         return;
     }
-    const double rad = static_cast<double>(item.rotation) * 3.14159265358979323846 / 180.0;
+    const double rad = engine::radians(item.rotation);
     const float cs = static_cast<float>(std::cos(rad));
     const float sn = static_cast<float>(std::sin(rad));
     float m[6] = {ppu * cs * item.scale.x,
