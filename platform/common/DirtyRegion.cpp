@@ -21,11 +21,6 @@ float padFor(const engine::Drawable& d, const Projection& projection)
     return (sharp ? kSharpReach : kCornerReach) * projection.fringe + kRoundingPad;
 }
 
-PixelRect whole(const Projection& p)
-{
-    return {0, 0, static_cast<int>(std::ceil(p.output.x)), static_cast<int>(std::ceil(p.output.y))};
-}
-
 bool sameProjection(const Projection& a, const Projection& b)
 {
     return a.view.center.x == b.view.center.x && a.view.center.y == b.view.center.y &&
@@ -50,7 +45,7 @@ PixelRect boxAround(engine::Vec2 centre, engine::Vec2 h, const Projection& proje
     const float y0 = std::min(a.y, b.y) - pad;
     const float y1 = std::max(a.y, b.y) + pad;
     if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) {
-        return whole(projection);
+        return outputRect(projection);
     }
     // Clamped before the conversion: a box far off screen must not overflow.
     const float lo = -1.0e6f;
@@ -233,7 +228,7 @@ const std::vector<PixelRect>& DirtyRegion::update(const engine::DrawList& list, 
                                                   const Bounds& bounds)
 {
     rects_.clear();
-    output_ = whole(projection);
+    output_ = outputRect(projection);
     const bool sameView = valid_ && sameProjection(projection, projection_);
     projection_ = projection;
     pieces_.clear();

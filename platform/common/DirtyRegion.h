@@ -15,6 +15,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -52,6 +53,12 @@ inline PixelRect intersect(const PixelRect& a, const PixelRect& b)
 {
     const PixelRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
     return r.empty() ? PixelRect{} : r;
+}
+
+// Every pixel of the output.
+inline PixelRect outputRect(const Projection& p)
+{
+    return {0, 0, static_cast<int>(std::ceil(p.output.x)), static_cast<int>(std::ceil(p.output.y))};
 }
 
 // The pixel box round a box of `half` extents at `centre` (world units),

@@ -226,8 +226,7 @@ platform::PixelRect Painter::bounds(const engine::DrawItem& item, const Projecti
     const float ey = s * hw + c * hh + 2.0f;
     const float limit = 1.0e6f;
     if (!(std::fabs(cx) + ex < limit) || !(std::fabs(cy) + ey < limit)) {
-        return {0, 0, static_cast<int>(std::ceil(projection.output.x)),
-                static_cast<int>(std::ceil(projection.output.y))};
+        return platform::outputRect(projection);
     }
     return {static_cast<int>(std::floor(cx - ex)), static_cast<int>(std::floor(cy - ey)),
             static_cast<int>(std::ceil(cx + ex)), static_cast<int>(std::ceil(cy + ey))};
@@ -282,8 +281,7 @@ bool Painter::paintRects(const engine::DrawList& list, const Projection& base,
     const Projection projection = framed(base);
     fringe_ = projection.fringe;
     batches_ = 0;
-    const platform::PixelRect output{0, 0, static_cast<int>(std::ceil(projection.output.x)),
-                                     static_cast<int>(std::ceil(projection.output.y))};
+    const platform::PixelRect output = platform::outputRect(projection);
     bool quiet = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
         bool now = true;
@@ -383,14 +381,14 @@ bool Painter::veiled(const engine::DrawList& list, const Projection& base)
     }
     const Projection projection = framed(base);
     const std::optional<Upright> u = upright(top, projection);
-    return u && u->left <= 0 && u->top <= 0 && u->right >= static_cast<int>(std::ceil(projection.output.x)) &&
+    return u && u->left <= 0 && u->top <= 0 && u->right >= platform::outputRect(projection).x1 &&
            u->bottom >= static_cast<int>(projection.output.y);
 }
 
 bool Painter::veilStale(const Projection& projection) const
 {
-    return under_.empty() || underWidth_ != static_cast<int>(std::ceil(projection.output.x)) ||
-           underHeight_ != static_cast<int>(std::ceil(projection.output.y));
+    const platform::PixelRect output = platform::outputRect(projection);
+    return under_.empty() || underWidth_ != output.x1 || underHeight_ != output.y1;
 }
 
 bool Painter::paintVeiled(const engine::DrawList& list, const engine::DrawList& under, const Projection& projection,
@@ -398,8 +396,7 @@ bool Painter::paintVeiled(const engine::DrawList& list, const engine::DrawList& 
 {
     const bool quiet = paintRects(under, projection, boxes, rects);
     const std::optional<CpuTarget> t = beginCpu();
-    const platform::PixelRect output{0, 0, static_cast<int>(std::ceil(projection.output.x)),
-                                     static_cast<int>(std::ceil(projection.output.y))};
+    const platform::PixelRect output = platform::outputRect(projection);
     const int w = output.x1;
     const int h = output.y1;
     if (!t || t->clip != platform::PixelRect{t->x, t->y, t->x + w, t->y + h}) {
