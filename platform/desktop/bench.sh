@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures the desktop front end. First in a real X window (Xvfb), with the
-# software renderer and with OpenGL: the share of a core each screen takes
+# Measures the desktop front end. First in a real X window (Xvfb): the
+# machine's floor, what a bare SDL window costs at 60 Hz (bench/DesktopFloor.cpp);
+# then the game, with the software renderer and with OpenGL: the share of a core each screen takes
 # once its opening animation is over, process CPU per frame (every thread),
 # the mean repainted pixels, the first frame, and peak resident memory; and a
 # drag over level 1 on the software renderer, which moves the view and so
@@ -36,6 +37,11 @@ drag="$drag; 590 release"
 # seconds), after the opening fades and zooms.
 if command -v xvfb-run >/dev/null; then
     export SDL_AUDIODRIVER=dummy
+    # The floor under the figures below: a bare SDL window at 60 Hz.
+    if [ -x "$build/bench/desktop_floor" ]; then
+        echo "== X window, the machine's floor (a bare SDL window at 60 Hz, no game)"
+        xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$build/bench/desktop_floor"
+    fi
     for renderer in software opengl; do
         for scene in Menu Menu_levels Menu_Settings Level_1 Level_1_drag; do
             if [ "$renderer" = software ]; then args=(--software); env=(); else args=(); env=(SDL_RENDER_DRIVER=opengl); fi
