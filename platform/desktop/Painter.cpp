@@ -612,11 +612,22 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
         const int bottom = std::min(u.bottom, t->clip.y1 - t->y);
         const int x0 = std::max(u.left + t->x, t->clip.x0);
         const int x1 = std::min(u.right + t->x, t->clip.x1);
-        for (int row = top; row < bottom && x0 < x1; ++row) {
-            if (row + kRowsAhead < bottom) {
-                prefetchRun(t->pixels + static_cast<std::ptrdiff_t>(t->y + row + kRowsAhead) * t->pitch + x0, x1 - x0);
+        // A run of rows of one colour is one fill: a slow gradient keeps a
+        // colour for tens of rows, and a call per row cost more than its pixels.
+        const auto sameColor = [](SDL_Color a, SDL_Color b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        };
+        for (int row = top, end = top; row < bottom && x0 < x1; row = end) {
+            const SDL_Color c = rowColor(row);
+            end = row + 1;
+            while (end < bottom && sameColor(rowColor(end), c)) {
+                ++end;
             }
-            fillRows(*t, {x0, t->y + row, x1, t->y + row + 1}, rowColor(row));
+            // The next run's first rows, which its own fill would not ask for.
+            for (int ahead = end; ahead < std::min(end + kRowsAhead, bottom); ++ahead) {
+                prefetchRun(t->pixels + static_cast<std::ptrdiff_t>(t->y + ahead) * t->pitch + x0, x1 - x0);
+            }
+            fillRows(*t, {x0, t->y + row, x1, t->y + end}, c);
         }
         endCpu(*t);
         return;
