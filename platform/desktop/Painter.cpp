@@ -136,10 +136,8 @@ void Painter::fillRows(const CpuTarget& t, const platform::PixelRect& box, SDL_C
     if (box.empty() || c.a == 0) {
         return;
     }
-    const std::uint32_t argb =
-        (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     if (t.bake) {
-        fillSolid(t.pixels, t.pitch, box, argb); // a bake keeps the colour's own alpha
+        fillSolid(t.pixels, t.pitch, box, argb(c)); // a bake keeps the colour's own alpha
         return;
     }
     if (c.a == 255) {
@@ -148,7 +146,7 @@ void Painter::fillRows(const CpuTarget& t, const platform::PixelRect& box, SDL_C
         return;
     }
     // The surface's channels are in ARGB order (see cpuFormatFor).
-    blendFill(t.pixels, t.pitch, box, argb);
+    blendFill(t.pixels, t.pitch, box, argb(c));
 }
 
 void Painter::paint(const engine::DrawList& list, const Projection& base)
@@ -422,10 +420,7 @@ bool Painter::paintVeiled(const engine::DrawList& list, const engine::DrawList& 
         }
     }
     // ...and the fade goes over all of it, as fillRows() blends it.
-    const SDL_Color c = toSdl(list.back().drawable->color);
-    const std::uint32_t argb =
-        (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-    blendFill(t->pixels, t->pitch, t->clip, argb, under_.data(), w);
+    blendFill(t->pixels, t->pitch, t->clip, argb(toSdl(list.back().drawable->color)), under_.data(), w);
     endCpu(*t);
     return quiet;
 }
@@ -614,9 +609,6 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
         const int x1 = std::min(u.right + t->x, t->clip.x1);
         // A run of rows of one colour is one fill: a slow gradient keeps a
         // colour for tens of rows, and a call per row cost more than its pixels.
-        const auto sameColor = [](SDL_Color a, SDL_Color b) {
-            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-        };
         for (int row = top, end = top; row < bottom && x0 < x1; row = end) {
             const SDL_Color c = rowColor(row);
             end = row + 1;
@@ -636,8 +628,7 @@ void Painter::drawUpright(const engine::DrawItem& item, const Upright& u, const 
     SDL_Color bandColor{};
     for (int row = u.top; row <= u.bottom; ++row) {
         const SDL_Color rc = row < u.bottom ? rowColor(row) : SDL_Color{};
-        const bool same = row > u.top && row < u.bottom && rc.r == bandColor.r && rc.g == bandColor.g &&
-                          rc.b == bandColor.b && rc.a == bandColor.a;
+        const bool same = row > u.top && row < u.bottom && sameColor(rc, bandColor);
         if (row > u.top && !same) {
             fill(SDL_Rect{u.left - dx, bandTop - dy, u.right - u.left, row - bandTop}, bandColor);
             bandTop = row;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/SdlMesh.h"
 #include "platform/desktop/SpanImage.h"
 
 namespace desktop {
@@ -36,16 +37,6 @@ inline std::int64_t onEdge(const Corner& a, const Corner& b)
     const std::int64_t dx = b.x - a.x;
     const std::int64_t dy = b.y - a.y;
     return dy > 0 || (dy == 0 && dx < 0) ? 0 : -1;
-}
-
-inline std::uint32_t pack(SDL_Color c)
-{
-    return (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
-
-inline bool sameColor(SDL_Color a, SDL_Color b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 // A sixteenth-pixel coordinate, rounded half away from zero: a float times
@@ -194,7 +185,7 @@ void TriangleRaster::fill(std::uint32_t* target, int pitch, const platform::Pixe
         // everywhere in it (three equal weights of one value sum to it).
         const bool oneColour = k[0].c.r == k[1].c.r && k[0].c.r == k[2].c.r && k[0].c.g == k[1].c.g &&
                                k[0].c.g == k[2].c.g && k[0].c.b == k[1].c.b && k[0].c.b == k[2].c.b;
-        const std::uint32_t flatPixel = pack(k[0].c);
+        const std::uint32_t flatPixel = argb(k[0].c);
         const std::uint32_t rgb = flatPixel & 0x00ffffffu;
         const double inv = 1.0 / static_cast<double>(area);
         row_.resize(static_cast<std::size_t>(x1 - x0));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures the desktop front end. First in a real X window (Xvfb): the
-# machine's floor, what a bare SDL window costs at 60 Hz (bench/DesktopFloor.cpp);
-# then the game, with the software renderer and with OpenGL: the share of a core each screen takes
-# once its opening animation is over, process CPU per frame (every thread),
+# machine's floor, what a bare SDL window costs at 60 Hz
+# (bench/DesktopFloor.cpp); then the game, with the software renderer and
+# with OpenGL: the share of a core each screen takes once its opening
+# animation is over, process CPU per frame (every thread),
 # the mean repainted pixels, the first frame, and peak resident memory; and a
 # drag over level 1 on the software renderer, which moves the view and so
 # repaints every frame in full. Then with the software renderer
