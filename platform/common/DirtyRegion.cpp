@@ -157,20 +157,20 @@ void DirtyRegion::add(PixelRect r)
             }
             if (waste(q, r) <= std::min(q.area(), r.area()) / 4 || intersect(q, r) == q) {
                 r = unite(r, rects_[i]);
-                rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+                eraseRect(i);
                 merged = true;
                 break;
             }
         }
     }
-    rects_.push_back(r);
+    pushRect(r);
     while (rects_.size() > kMaxRects) {
         std::size_t bi = 0;
         std::size_t bj = 1;
         long long best = std::numeric_limits<long long>::max();
         for (std::size_t i = 0; i < rects_.size(); ++i) {
             for (std::size_t j = i + 1; j < rects_.size(); ++j) {
-                const long long w = waste(rects_[i], rects_[j]);
+                const long long w = pairWaste_[slot_[i] * kStride + slot_[j]];
                 if (w < best) {
                     best = w;
                     bi = i;
@@ -179,10 +179,40 @@ void DirtyRegion::add(PixelRect r)
             }
         }
         const PixelRect u = unite(rects_[bi], rects_[bj]);
-        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bj));
-        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bi));
+        eraseRect(bj);
+        eraseRect(bi);
         add(u); // it may now swallow another
     }
+}
+
+void DirtyRegion::pushRect(const PixelRect& r)
+{
+    std::size_t free = 0;
+    while (slotUsed_[free]) {
+        ++free;
+    }
+    for (std::size_t k = 0; k < rects_.size(); ++k) {
+        const long long w = waste(rects_[k], r);
+        pairWaste_[slot_[k] * kStride + free] = w;
+        pairWaste_[free * kStride + slot_[k]] = w;
+    }
+    rects_.push_back(r);
+    slot_.push_back(free);
+    slotUsed_[free] = true;
+}
+
+void DirtyRegion::eraseRect(std::size_t i)
+{
+    slotUsed_[slot_[i]] = false;
+    slot_.erase(slot_.begin() + static_cast<std::ptrdiff_t>(i));
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void DirtyRegion::clearRects()
+{
+    rects_.clear();
+    slot_.clear();
+    slotUsed_.fill(false);
 }
 
 void DirtyRegion::keepFootprint(const engine::DrawItem& item, const PixelRect& box)
@@ -227,7 +257,7 @@ void DirtyRegion::addMoved(std::size_t i)
 const std::vector<PixelRect>& DirtyRegion::update(const engine::DrawList& list, const Projection& projection,
                                                   const Bounds& bounds)
 {
-    rects_.clear();
+    clearRects();
     output_ = outputRect(projection);
     const bool sameView = valid_ && sameProjection(projection, projection_);
     projection_ = projection;
@@ -248,7 +278,7 @@ const std::vector<PixelRect>& DirtyRegion::update(const engine::DrawList& list, 
     pieceStart_.push_back(pieces_.size());
     if (!sameView) {
         if (!output_.empty()) {
-            rects_.push_back(output_);
+            pushRect(output_);
         }
     } else {
         const std::size_t n = list.size();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -97,6 +98,10 @@ public:
 
 private:
     void add(PixelRect r);
+    // rects_ changed one at a time, with pairWaste_ kept up to date.
+    void pushRect(const PixelRect& r);
+    void eraseRect(std::size_t i);
+    void clearRects();
     // The pixels item `i` of a list covers, into pieces_ (from pieceStart_[i]).
     void keepFootprint(const engine::DrawItem& item, const PixelRect& box);
     void addPieces(const std::vector<PixelRect>& pieces, const std::vector<std::size_t>& start, std::size_t i);
@@ -112,6 +117,14 @@ private:
     std::vector<PixelRect> pieces_; // this frame's, kept for the next
     std::vector<std::size_t> pieceStart_;
     std::vector<PixelRect> rects_;
+    // The pixels a merge of rects_[i] and rects_[j] would add, at
+    // [slot_[i] * kStride + slot_[j]]: worked out once, as a rectangle
+    // comes in, so that finding the cheapest pair to merge works none of
+    // them out again. A rectangle keeps its slot while others come and go.
+    static constexpr std::size_t kStride = kMaxRects + 1;
+    std::array<long long, kStride * kStride> pairWaste_{};
+    std::vector<std::size_t> slot_;
+    std::array<bool, kStride> slotUsed_{};
     PixelRect output_;
 };
 
