@@ -120,7 +120,8 @@ private:
     // The pixels a merge of rects_[i] and rects_[j] would add, at
     // [slot_[i] * kStride + slot_[j]]: worked out once, as a rectangle
     // comes in, so that finding the cheapest pair to merge works none of
-    // them out again. A rectangle keeps its slot while others come and go.
+    // them out again. A rectangle keeps its slot while others come and go;
+    // there are at most kMaxRects + 1, one past the cap until it merges.
     static constexpr std::size_t kStride = kMaxRects + 1;
     std::array<long long, kStride * kStride> pairWaste_{};
     std::vector<std::size_t> slot_;
