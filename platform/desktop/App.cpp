@@ -603,20 +603,21 @@ void App::pointAtColumn()
 
 bool App::paintFrame(bool force)
 {
-    list_.assign(runtime_->drawList().begin(), runtime_->drawList().end());
+    // Nothing ticks while a frame is painted, so the runtime's own list serves.
+    const engine::DrawList& list = runtime_->drawList();
     const Projection p = projection();
     const platform::PixelRect whole{0, 0, column_.w, column_.h};
     if (!partial_) {
-        if (!force && !needsPaint()) {
+        if (!force && !needsPaint(list)) {
             return false;
         }
         beginColumn();
-        painter_->paint(list_, p);
+        painter_->paint(list, p);
         rects_.assign(1, whole);
     } else {
         // The window keeps its pixels: a frame that looks like the last one
         // (and has no bake or label texture pending) paints nothing.
-        if (!repaint_ && quiet_ && !needsPaint()) {
+        if (!repaint_ && quiet_ && !needsPaint(list)) {
             return false;
         }
         const Projection framed = painter_->framed(p);
@@ -626,10 +627,10 @@ bool App::paintFrame(bool force)
         };
         // Only over a settled picture: while bakes are still due, items
         // change their pixels where nothing marks them as changed.
-        if (quiet_ && !repaint_ && painter_->veiled(list_, p)) {
+        if (quiet_ && !repaint_ && painter_->veiled(list, p)) {
             // Under a fade only what changed beneath it is repainted, into
             // the painter's copy; the fade then goes over the whole window.
-            underList_.assign(list_.begin(), list_.end() - 1);
+            underList_.assign(list.begin(), list.end() - 1);
             if (!veiling_ || painter_->veilStale(framed)) {
                 underDirty_.invalidate();
                 underValid_ = false;
@@ -649,10 +650,10 @@ bool App::paintFrame(bool force)
                 } else {
                     pointAtColumn();
                 }
-                quiet_ = painter_->paintVeiled(list_, underList_, p, boxes_, rects_);
+                quiet_ = painter_->paintVeiled(list, underList_, p, boxes_, rects_);
                 underValid_ = true;
                 rects_.assign(1, whole);
-                return painted(p);
+                return painted(list, p);
             }
             // Changed everywhere beneath the fade as well (the view zooms):
             // painted as any frame is, and the copy made again when it is
@@ -667,7 +668,7 @@ bool App::paintFrame(bool force)
             dirty_.invalidate();
         }
         boxes_.clear();
-        const std::vector<platform::PixelRect>& dirty = dirty_.update(list_, framed, measure);
+        const std::vector<platform::PixelRect>& dirty = dirty_.update(list, framed, measure);
         rects_.assign(dirty.begin(), dirty.end());
         const bool full = rects_.size() == 1 && rects_.front() == whole;
         if (full) {
@@ -675,14 +676,14 @@ bool App::paintFrame(bool force)
         } else {
             pointAtColumn();
         }
-        quiet_ = painter_->paintRects(list_, p, boxes_, rects_);
+        quiet_ = painter_->paintRects(list, p, boxes_, rects_);
     }
-    return painted(p);
+    return painted(list, p);
 }
 
-bool App::painted(const Projection& p)
+bool App::painted(const engine::DrawList& list, const Projection& p)
 {
-    engine::keepDrawing(list_, lastDrawn_);
+    engine::keepDrawing(list, lastDrawn_);
     lastProjection_ = p;
     repaint_ = false;
     return !rects_.empty();
@@ -855,9 +856,9 @@ bool App::step()
     return !done_;
 }
 
-bool App::needsPaint() const
+bool App::needsPaint(const engine::DrawList& list) const
 {
-    if (repaint_ || !engine::sameDrawing(lastDrawn_, list_)) {
+    if (repaint_ || !engine::sameDrawing(lastDrawn_, list)) {
         return true;
     }
     const Projection p = projection();

@@ -118,15 +118,15 @@ private:
     // rects_. False when nothing needed painting; `force` repaints a GPU
     // frame anyway.
     bool paintFrame(bool force);
-    // Keeps what the window now shows; true when `rects_` was repainted.
-    bool painted(const Projection& projection);
+    // Keeps `list` as what the window now shows; true when `rects_` was repainted.
+    bool painted(const engine::DrawList& list, const Projection& projection);
     // Presents the frame paintFrame() painted: on the software renderer
     // only its rectangles.
     void present();
     long long repaintedPixels() const;
     bool paintAndCapture(const std::vector<std::string>& files);
-    // False when the frame would show what the window already shows.
-    bool needsPaint() const;
+    // False when `list` would show what the window already shows.
+    bool needsPaint(const engine::DrawList& list) const;
     void pace(Clock::time_point frameStart);
 
     Options options_;
@@ -178,7 +178,6 @@ private:
     bool nominal_ = false;           // ticks take the nominal frame time (catching up after an idle sleep)
     engine::InputSnapshot lastInput_;
     engine::Drawing lastDrawn_; // what the window shows, to skip painting it again
-    engine::DrawList list_;     // the runtime's list of this frame
     bool partial_ = false;      // software renderer: repaint only what changed
     bool quiet_ = false;        // the last paint left nothing pending
     platform::DirtyRegion dirty_;
