@@ -39,6 +39,8 @@ async function run(site) {
     orient: () => 0,
     top: () => {},
     measure: (p, n) => 0.55 * Math.max(...text(p, n).split('\n').map((l) => l.length)),
+    sin: Math.sin,
+    cos: Math.cos,
   };
   const wasi = {
     proc_exit: (c) => {

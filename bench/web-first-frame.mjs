@@ -131,11 +131,13 @@ function instrument() {
     }
     return { module: r.module, instance: { exports: ex } };
   };
-  // And the page's imports the wasm calls (measure, store, clip, ...).
+  // And the page's imports the wasm calls (measure, store, clip, ...); not
+  // Math.sin and Math.cos, called for every sample of the sounds.
   const wrapImports = (imports) => {
     const env = { ...imports.env };
     for (const k of Object.keys(env)) {
       const f = env[k];
+      if (f === Math.sin || f === Math.cos) continue;
       env[k] = (...a) => {
         const s = now();
         const v = f(...a);

@@ -20,4 +20,7 @@ TIVORRA_JS(orient) int js_orient(int orientation);
 TIVORRA_JS(top) void js_top(int backLeaves);
 // The widest line of the text in ems of the page's font.
 TIVORRA_JS(measure) float js_measure(const char* text, int length);
+// Math.sin and Math.cos (JsMath.cpp).
+TIVORRA_JS(sin) double js_sin(double radians);
+TIVORRA_JS(cos) double js_cos(double radians);
 }

@@ -40,48 +40,31 @@ PACKOBJS=$(for src in $PACKSOURCES; do echo "$PACKOBJ/$(echo "$src" | tr / _).o"
 c++ $PACKOBJS -o "$OUT/tivorra-pack"
 
 CXXFLAGS="-std=c++20 -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO_IO"
-COLD="-Oz -flto"
+OPT="-Oz -flto"
 # The pack holds its scenes packed, so the wasm leaves out the JSON scene
 # reader (engine/SceneJson.cpp) and links a refusal in its place
 # (platform/web/NoSceneJson.cpp): no JSON library is linked in.
 SOURCES=$(cd "$ROOT" && ls engine/*.cpp app/*.cpp startup/*.cpp input/*.cpp level/*.cpp menus/*.cpp labels/*.cpp \
     platform/common/Shapes.cpp platform/common/Synth.cpp platform/common/DirtyRegion.cpp platform/web/*.cpp |
     grep -v '^engine/SceneJson.cpp$')
-# What runs in every tick of a busy level: the runtime's phases (contacts,
-# visibility, the draw list), the objects' transforms, the behaviours that
-# update every frame and the platform calls of a tick; and the tessellation
-# of each frame's WebGL mesh. Built for speed, at
-# -O3 but still in the one LTO link: the link-time code generation keeps each
-# function's own level (the rest stays -Oz) and inlines across these files.
-# About 2.5 KB brotli more than -Oz, for about a third off the tick; the
-# tessellation 1 KB more, for about a quarter off the frame callback. The
-# HUD's counters (inf_*, InfPanel, Star_save) stay -Oz: they remake their
-# texts only when a count changes, and -O3 gained them nothing measurable.
-# So do the bell, the save trail, the gradient, the bounce flash, the
-# outcome, the side gates (Bort), the store and the pointer queue: at -Oz they
-# save 1.1 KB brotli and level 30's tick in Node's wasm stayed within 1 %
-# (bench/wasm-tick.mjs).
-HOT="engine/Runtime.cpp engine/ContactPhase.cpp engine/Drawable.cpp engine/Object.cpp engine/Behaviour.cpp
-    input/CameraController.cpp level/Fon_line.cpp level/block.cpp level/kit.cpp
-    level/star.cpp
-    platform/web/WebPlatform.cpp platform/web/MeshFrame.cpp platform/common/Shapes.cpp"
-HOT=$(echo $HOT) # one line, one space apart, for the match below
-HOTOPT="-O3 -flto"
+# Every file is built for size. The busiest level's tick then takes about
+# 13 µs in Node's wasm instead of 3.3 µs with its hot files at -O3
+# (bench/wasm-tick.mjs), under a thousandth of a 60 Hz frame; those files
+# cost 5.7 KB of the download's brotli, which a phone pays on every first
+# visit.
 # A change of flags rebuilds everything; otherwise only sources that changed
 # or whose headers did (em++ writes each object's dependencies beside it).
-FLAGS="$CXXFLAGS $COLD $HOTOPT $HOT"
+FLAGS="$CXXFLAGS $OPT"
 if [ "$(cat "$OBJ/flags" 2>/dev/null)" != "$FLAGS" ]; then
     rm -f "$OBJ"/*.o
     echo "$FLAGS" >"$OBJ/flags"
 fi
 for src in $SOURCES; do
     o="$OBJ/$(echo "$src" | tr / _).o"
-    opt=cold
-    case " $HOT " in *" $src "*) opt=hot ;; esac
     if stale "$o"; then
-        echo "$src $o $opt"
+        echo "$src $o"
     fi
-done | xargs -r -P "$JOBS" -L 1 sh -c 'if [ $2 = hot ]; then o="'"$HOTOPT"'"; else o="'"$COLD"'"; fi; em++ '"$CXXFLAGS"' $o -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
+done | xargs -r -P "$JOBS" -L 1 sh -c 'em++ '"$CXXFLAGS $OPT"' -MMD -MF "$1.d" -c "'"$ROOT"'/$0" -o "$1"' || exit 1
 
 OBJS=$(for src in $SOURCES; do echo "$OBJ/$(echo "$src" | tr / _).o"; done)
 EXPORTS=tv_alloc,tv_free,tv_store_set,tv_store_keys,tv_start,tv_play_scene,tv_level_done,tv_motion,tv_frame,tv_repaint,tv_ticks,tv_buffer,tv_pointer,tv_back,tv_focus_lost,tv_app_paused,tv_resize,tv_turn,tv_flush,tv_scene_index,tv_scene_name,tv_store_json

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/FilePlay.h"
@@ -29,13 +28,13 @@ struct Game {
     engine::Registry registry;
     std::unique_ptr<web::WebPlatform> platform;
     std::unique_ptr<engine::Runtime> runtime;
-    std::vector<float> drawn;                      // the frame handed to the page
-    web::MeshFrame mesh;                           // the frame as triangles, for WebGL
-    platform::DirtyRegion region;                  // what the canvas shows, to repaint only changes
-    std::unordered_map<std::string, float> textEm; // measured widths of texts, in ems
-    std::string text;                              // the last string handed out
-    std::map<std::string, int> seeded;             // stored values read by the page
-    int frames = 0;                                // tv_frame calls so far
+    std::vector<float> drawn;            // the frame handed to the page
+    web::MeshFrame mesh;                 // the frame as triangles, for WebGL
+    platform::DirtyRegion region;        // what the canvas shows, to repaint only changes
+    std::map<std::string, float> textEm; // measured widths of texts, in ems
+    std::string text;                    // the last string handed out
+    std::map<std::string, int> seeded;   // stored values read by the page
+    int frames = 0;                      // tv_frame calls so far
     // A level played from the editor (tv_play_scene); levelDone 1 once it has
     // been won and starts again, 2 once Menu left it.
     std::unique_ptr<fileplay::PlayStore> playStore;

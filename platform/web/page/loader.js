@@ -41,6 +41,8 @@ function imports() {
         orient,
         top: setTop,
         measure,
+        sin: Math.sin,
+        cos: Math.cos,
     };
     const wasi = {
         proc_exit: (c) => {
