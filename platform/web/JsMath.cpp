@@ -1,10 +1,9 @@
-// The page's Math.sin and Math.cos in place of the C library's, whose
-// argument reduction for huge angles (tables and all) is a large share of
-// the wasm and is never needed here: every angle the game turns is small.
-// V8, SpiderMonkey and JavaScriptCore compute both from fdlibm, the source
-// of the C library's own, to within an ulp; nothing the wasm computes from
-// an angle is compared bit for bit with the desktop (the bot's proofs and
-// replays run on the native build and in the editor's worker).
+// The page's Math.sin and Math.cos in place of the C library's: theirs
+// bring the argument reduction for huge angles, tables and all, a large
+// share of the wasm. The browsers' results are as close (within an ulp) but
+// not always the same bits; nothing the page computes from an angle is
+// compared bit for bit with another build (the bot's proofs run natively
+// and in the editor's worker, which keep the C library's).
 #include "platform/web/JsImports.h"
 
 extern "C" {
