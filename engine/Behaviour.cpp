@@ -4,6 +4,11 @@
 
 namespace engine {
 
+const void* madeAs(const Behaviour& b)
+{
+    return b.madeAs_;
+}
+
 const Time& Behaviour::time() const
 {
     return object_->runtime().time();

@@ -67,8 +67,11 @@ private:
     // Tells the runtime, which steps only the behaviours it lists as updating.
     void listUpdating();
     friend class Object;
+    friend class Registry;
     friend class Runtime;
+    friend const void* madeAs(const Behaviour& b);
     Object* object_ = nullptr;
+    const void* madeAs_ = nullptr; // the behaviourKey of the class the registry made it as
     bool updating_ = true;
     bool listed_ = false;     // in the runtime's list of behaviours to step
     bool lateListed_ = false; // in its list of late hooks to step

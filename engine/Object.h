@@ -17,6 +17,27 @@ namespace engine {
 class Behaviour;
 class Runtime;
 
+// A key of each behaviour class: the address of a static of its own.
+template <class T> const void* behaviourKey()
+{
+    static char key = 0;
+    return &key;
+}
+// The key of the class the registry made `b` as (Registry::add); null for a
+// behaviour made otherwise.
+const void* madeAs(const Behaviour& b);
+// `b` as a T or a class derived from one, where there is RTTI; else null.
+// The web's wasm is built without it: its type names weigh on the download.
+template <class T, class B> T* castBehaviour(B* b)
+{
+#ifdef __GXX_RTTI
+    return dynamic_cast<T*>(b);
+#else
+    (void)b;
+    return nullptr;
+#endif
+}
+
 // A trigger shape: a box (size before the object's scale, turned with the
 // object) or a circle (radius scaled by the larger world-scale axis).
 struct TriggerShape {
@@ -127,10 +148,16 @@ public:
 
     Behaviour& addBehaviour(std::unique_ptr<Behaviour> behaviour);
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    // The first behaviour that is a T: one the registry made as a T, known by
+    // its key (all a build without RTTI finds, and all the wasm has), or one
+    // that casts to a T.
     template <class T> T* find() const
     {
         for (const auto& b : behaviours_) {
-            if (auto* t = dynamic_cast<T*>(b.get())) {
+            if (madeAs(*b) == behaviourKey<T>()) {
+                return static_cast<T*>(b.get());
+            }
+            if (T* t = castBehaviour<T>(b.get())) {
                 return t;
             }
         }

@@ -98,7 +98,11 @@ public:
     {
         static_assert(std::is_base_of_v<Behaviour, T>);
         ClassInfo& info = classes_[className];
-        info.create = []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); };
+        info.create = []() -> std::unique_ptr<Behaviour> {
+            std::unique_ptr<Behaviour> b = std::make_unique<T>();
+            b->madeAs_ = behaviourKey<T>();
+            return b;
+        };
         return ClassBuilder<T>(info);
     }
 

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <typeindex>
-#include <typeinfo>
 
 #include "engine/Behaviour.h"
 #include "engine/Registry.h"
@@ -349,14 +347,12 @@ bool sameValue(const FieldInfo& f, const Behaviour& a, const Behaviour& b)
     return false;
 }
 
-// The registered class of each behaviour type, found by making one of each.
-std::map<std::type_index, std::string> classNames(const Registry& registry)
+// The registered name of each behaviour class, by its key.
+std::map<const void*, std::string> classNames(const Registry& registry)
 {
-    std::map<std::type_index, std::string> names;
+    std::map<const void*, std::string> names;
     for (const auto& [name, info] : registry.classes()) {
-        const std::unique_ptr<Behaviour> probe = info.create();
-        const Behaviour& made = *probe;
-        names.emplace(std::type_index(typeid(made)), name);
+        names.emplace(madeAs(*info.create()), name);
     }
     return names;
 }
@@ -380,7 +376,7 @@ bool isPackedClips(const std::string& text)
 
 std::string packScene(const Registry& registry, const std::vector<std::unique_ptr<Object>>& objects)
 {
-    const std::map<std::type_index, std::string> names = classNames(registry);
+    const std::map<const void*, std::string> names = classNames(registry);
     std::map<const Object*, long long> index;
     Writer w(kSceneMagic);
     w.whole(static_cast<long long>(objects.size()));
@@ -410,8 +406,7 @@ std::string packScene(const Registry& registry, const std::vector<std::unique_pt
         }
         w.whole(static_cast<long long>(o->behaviours().size()));
         for (const auto& b : o->behaviours()) {
-            const Behaviour& made = *b;
-            const std::string& name = names.at(std::type_index(typeid(made)));
+            const std::string& name = names.at(madeAs(*b));
             const ClassInfo& info = registry.classes().at(name);
             // Only the fields a new one does not already hold.
             const std::unique_ptr<Behaviour> fresh = info.create();

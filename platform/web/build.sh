@@ -39,7 +39,10 @@ done | xargs -r -P "$JOBS" -L 1 sh -c 'c++ -std=c++20 -O1 -I"'"$ROOT"'" -MMD -MF
 PACKOBJS=$(for src in $PACKSOURCES; do echo "$PACKOBJ/$(echo "$src" | tr / _).o"; done)
 c++ $PACKOBJS -o "$OUT/tivorra-pack"
 
-CXXFLAGS="-std=c++20 -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO_IO"
+# No RTTI: its type names (every behaviour class, every std::function's
+# lambda) are 2.5 KB of the download's brotli; Object::find knows the
+# behaviours by the registry's keys instead.
+CXXFLAGS="-std=c++20 -fno-rtti -fwasm-exceptions -I$ROOT -I$OUT/include -DNDEBUG -DJSON_NO_IO"
 OPT="-Oz -flto"
 # The pack holds its scenes packed, so the wasm leaves out the JSON scene
 # reader (engine/SceneJson.cpp) and links a refusal in its place

@@ -584,3 +584,21 @@ TEST(RuntimeTick, ABehaviourSwitchedOnMidLoopRunsWhenItsTurnComes)
         EXPECT_EQ(take(), (std::vector<std::string>{"R.update", "R.late"}));
     }
 }
+
+// The wasm has no RTTI: there Object::find knows a behaviour only by the key
+// the registry stamped on it, so each class's key must be its own.
+TEST(RuntimeScenes, BehavioursTheRegistryMadeCarryTheKeyOfTheirOwnClass)
+{
+    Game g({{"One", R"({"objects": [{"name": "A", "behaviours": {"Mover": {}, "Recorder": {}}}]})"}});
+    g.tick();
+    const engine::Object& a = g.obj("A");
+    ASSERT_EQ(a.behaviours().size(), 2u);
+    for (const auto& b : a.behaviours()) {
+        const void* key = engine::madeAs(*b);
+        EXPECT_EQ(key, dynamic_cast<fixture::Mover*>(b.get()) != nullptr ? engine::behaviourKey<fixture::Mover>()
+                                                                         : engine::behaviourKey<fixture::Recorder>());
+    }
+    EXPECT_NE(engine::behaviourKey<fixture::Mover>(), engine::behaviourKey<fixture::Recorder>());
+    EXPECT_NE(a.find<fixture::Recorder>(), nullptr);
+    EXPECT_EQ(engine::madeAs(fixture::Mover{}), nullptr);
+}
