@@ -51,10 +51,10 @@ SOURCES=$(cd "$ROOT" && ls engine/*.cpp app/*.cpp startup/*.cpp input/*.cpp leve
     platform/common/Shapes.cpp platform/common/Synth.cpp platform/common/DirtyRegion.cpp platform/web/*.cpp |
     grep -v '^engine/SceneJson.cpp$')
 # Every file is built for size. The busiest level's tick then takes about
-# 13 µs in Node's wasm instead of 3.3 µs with its hot files at -O3
-# (bench/wasm-tick.mjs), under a thousandth of a 60 Hz frame; those files
-# cost 5.7 KB of the download's brotli, which a phone pays on every first
-# visit.
+# 7 µs in Node's wasm instead of 3 µs with its hot files at -O3
+# (bench/wasm-tick.mjs), under a two-thousandth of a 60 Hz frame; those
+# files cost 5.7 KB of the download's brotli, which a phone pays on its
+# first visit. The runtime alone at -O1 still cost 3.7 KB.
 # A change of flags rebuilds everything; otherwise only sources that changed
 # or whose headers did (em++ writes each object's dependencies beside it).
 FLAGS="$CXXFLAGS $OPT"
@@ -84,8 +84,12 @@ if [ $relink = 1 ]; then
 em++ -Oz -flto -fwasm-exceptions $OBJS -o "$SITE/tivorra.wasm" --no-entry \
     -sSTANDALONE_WASM -sFILESYSTEM=0 -sMALLOC=emmalloc -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=0 \
     -sTOTAL_STACK=256KB -sEXPORTED_FUNCTIONS=$(echo ",$EXPORTS" | sed 's/,/,_/g; s/^,//') -sERROR_ON_UNDEFINED_SYMBOLS=0 -sWARN_ON_UNDEFINED_SYMBOLS=0
-# Binaryen's size passes once more, to a fixed point (about 1 KB brotli).
-wasm-opt --enable-exception-handling --enable-bulk-memory --enable-sign-ext --enable-mutable-globals -Oz --converge \
+# Binaryen's size passes once more, to a fixed point (about 1 KB brotli),
+# inlining functions of up to 5 instructions where -Oz stops at 2: the
+# iterator steps and accessors that -Oz leaves as calls in the tick's loops
+# go, which makes the wasm 1.4 KB (brotli) smaller and level 30's tick
+# 11.6 -> 7.1 µs in Node (bench/wasm-tick.mjs). Larger limits cost size.
+wasm-opt --enable-exception-handling --enable-bulk-memory --enable-sign-ext --enable-mutable-globals -Oz -aimfs 5 --converge \
     "$SITE/tivorra.wasm" -o "$SITE/tivorra.wasm"
 fi
 
