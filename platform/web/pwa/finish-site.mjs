@@ -18,8 +18,9 @@ import { join, relative, sep } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, deflateSync, inflateSync } from 'node:zlib';
 
-export const TARGET_KB = 150;
-export const AIM_KB = 100;
+export const TARGET_KB = 100;
+// Below the target, room for the next small feature.
+export const AIM_KB = 98;
 const ICON_SIZES = [192, 512];
 // The home screen icon iOS asks for; not in the manifest.
 const APPLE_SIZE = 180;
