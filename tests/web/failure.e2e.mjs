@@ -5,7 +5,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { siteDir } from './browser.mjs';
-import { test, expect, frames, MENU_READY_TICK, open, saved, scene, storeAtLevel, ticks, toTick } from './fixtures.mjs';
+import { test, expect, frames, MENU_READY_TICK, open, saved, scene, storeAtLevel, tapText, ticks, toTick, until } from './fixtures.mjs';
 import { dump, seed } from './storage.mjs';
 
 const PORTAL = '<!doctype html><html><body><form>Sign in to the Wi-Fi</form></body></html>';
@@ -94,31 +94,54 @@ test.describe('the service worker', () => {
 });
 
 // A trap in the wasm (an out-of-bounds access, say) in the middle of play
-// leaves its memory in doubt: the game stops with its line and Retry, and
-// nothing it holds is written over the stored progress afterwards.
-test('a frame that traps stops the game with one line and Retry, and writes nothing more', async ({ page }) => {
+// leaves its memory in doubt: nothing it holds is written over the stored
+// progress afterwards. The first trap starts the game again by itself, from
+// the stored progress, in a new instance; a second stops it with its line
+// and Retry.
+test('a trap starts the game again from the stored progress; a second stops it with one line and Retry', async ({ page }) => {
   await page.addInitScript(() => {
-    const trapping = (result) => {
-      const exports = { ...result.instance.exports };
+    const trapping = (instance) => {
+      const exports = { ...instance.exports };
       const frame = exports.tv_frame;
       exports.tv_frame = (...args) => {
-        if (window.__trap) throw new WebAssembly.RuntimeError('Out of bounds memory access');
+        if (window.__traps > 0) {
+          window.__traps--;
+          throw new WebAssembly.RuntimeError('Out of bounds memory access');
+        }
         return frame(...args);
       };
-      return { ...result, instance: { exports } };
+      window.__instances = (window.__instances ?? 0) + 1;
+      return { exports };
     };
+    // instantiate(bytes) and instantiateStreaming answer {module, instance};
+    // instantiate(module), as the restart calls it, the instance alone.
+    const wrap = (r) => (r instanceof WebAssembly.Instance ? trapping(r) : { ...r, instance: trapping(r.instance) });
     const streaming = WebAssembly.instantiateStreaming;
-    WebAssembly.instantiateStreaming = (...args) => streaming(...args).then(trapping);
+    WebAssembly.instantiateStreaming = (...args) => streaming(...args).then(wrap);
     const whole = WebAssembly.instantiate;
-    WebAssembly.instantiate = (...args) => whole(...args).then(trapping);
+    WebAssembly.instantiate = (...args) => whole(...args).then(wrap);
   });
   await seed(page, new Function(`return () => ({ idb: { tivorra: ${JSON.stringify(RETURNING)} } });`)());
   await open(page);
   await toTick(page, MENU_READY_TICK);
   const before = await saved(page);
-  await page.evaluate(() => (window.__trap = true));
-  await frames(page, 5);
   const failure = page.locator('#failure');
+
+  // One trap: a new instance, back on the main menu, taking touches.
+  await page.evaluate(() => (window.__traps = 1));
+  await until(page, () => page.evaluate(() => window.__instances), (n) => n === 2);
+  const restartedAt = await ticks(page);
+  await toTick(page, restartedAt + MENU_READY_TICK);
+  expect(await scene(page)).toBe('Menu');
+  await expect(failure).toBeHidden();
+  expect(await saved(page)).toEqual(before);
+  expect((await page.evaluate(() => window.tivorra.log)).join('\n')).toContain('the game starts again from the stored progress');
+  await tapText(page, 'Levels');
+  await until(page, scene, (name) => name === 'Menu_levels');
+
+  // A second trap: the failure line, no more ticks, no more writes.
+  await page.evaluate(() => (window.__traps = 1));
+  await frames(page, 5);
   await expect(failure).toBeVisible();
   const line = await failure.locator('p').textContent();
   expect(line).toContain('Out of bounds memory access');
@@ -127,6 +150,7 @@ test('a frame that traps stops the game with one line and Retry, and writes noth
   const stoppedAt = await ticks(page);
   await frames(page, 30);
   expect(await ticks(page)).toBe(stoppedAt);
+  expect(await page.evaluate(() => window.__instances)).toBe(2);
   // Hiding the page flushes the store, were the game still running.
   await page.evaluate(() => window.__setHidden(true));
   expect(await saved(page)).toEqual(before);

@@ -97,6 +97,29 @@ function startGame(ex, pack, lang) {
         throw new Error(failed === 2 ? 'tivorra.data is cut short or damaged' : 'the game cannot start: ' + hook.log[hook.log.length - 1]);
     }
 }
+// Kept for a fresh start (restart): the compiled module and the pack.
+let compiledModule = null;
+let packBytes = null;
+function startInstance(ex, stored, made) {
+    layout();
+    startGame(ex, packBytes, language());
+    if (PLAY && withString(PLAY.scene, (p, n) => withString(PLAY.id, (q, m) => ex.tv_play_scene(p, n, q, m, stored[made[0]] | 0, stored[made[1]] | 0))))
+        location.replace('editor/' + PLAY.back);
+    // The system's reduced-motion wish, read as scenes start: no flashes, bursts, trails or shakes.
+    ex.tv_motion(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0);
+}
+// The game once more, in a new instance of the same compiled module, from
+// the progress as stored: after a trap the old instance's memory is in
+// doubt, so nothing of it is kept. Its clips are sent again as it starts.
+export async function restart() {
+    const instance = await WebAssembly.instantiate(compiledModule, imports());
+    const ex = instance.exports;
+    setWasm(ex, ex.memory);
+    if (ex._initialize) ex._initialize();
+    const { stored, made } = await loadStore(ex, readRaw());
+    startInstance(ex, stored, made);
+    turned();
+}
 export async function start() {
     const rawRead = readRaw();
     rawRead.catch(() => {}); // reported where it is awaited
@@ -107,7 +130,7 @@ export async function start() {
     // drawing buffer waits for the GPU.
     layout();
     startPaint(leaving);
-    const { instance } = await compiled;
+    const { module, instance } = await compiled;
     const pack = new Uint8Array(await dataPromise);
     if (decoder.decode(pack.subarray(0, 4)) !== 'TVPK') throw new Error('tivorra.data is not this game\'s data');
     const ex = instance.exports;
@@ -117,12 +140,9 @@ export async function start() {
     if (ex._initialize) ex._initialize();
     const { stored, made } = await loadStore(ex, rawRead);
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    layout();
-    startGame(ex, pack, language());
-    if (PLAY && withString(PLAY.scene, (p, n) => withString(PLAY.id, (q, m) => ex.tv_play_scene(p, n, q, m, stored[made[0]] | 0, stored[made[1]] | 0))))
-        location.replace('editor/' + PLAY.back);
-    // The system's reduced-motion wish, read as scenes start: no flashes, bursts, trails or shakes.
-    ex.tv_motion(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0);
+    compiledModule = module;
+    packBytes = pack;
+    startInstance(ex, stored, made);
     guardHistory();
     listenInput();
     listenLifeCycle();

@@ -6,12 +6,14 @@ import { resumeAudio, suspendAudio } from './audio.js';
 import { fail } from './failure.js';
 import { paint, settleRenderer } from './paint.js';
 import { PLAY } from './play.js';
+import { restart } from './loader.js';
 import { flush, forbidWrites } from './store.js';
 import { gl } from './webgl.js';
 
 let lastTime = null;
 let rafId = 0;
 let stopped = false;
+let restarted = false;
 function frame(time) {
     rafId = 0;
     if (document.hidden || stopped) return;
@@ -24,9 +26,14 @@ function frame(time) {
     rafId = requestAnimationFrame(frame);
 }
 // A frame that threw (a trap in the wasm leaves its memory in doubt) stops
-// the game for good: nothing more is written over the stored progress,
-// every later call into the wasm does nothing, and the player gets the
-// failure line with Retry instead of a picture that no longer moves.
+// that instance for good: nothing more is written over the stored
+// progress and every later call into it does nothing. The first time, the
+// game starts again by itself from the stored progress: WebKit's wasm
+// compilers now and then trap or miscompute a deterministic frame while a
+// function is being tiered up (docs/web.md), and a new instance of the
+// compiled module runs mostly on code already tiered up. A second trap gives the
+// player the failure line with Retry instead of a picture that no longer
+// moves.
 function stop(e) {
     stopped = true;
     forbidWrites();
@@ -34,7 +41,24 @@ function stop(e) {
     for (const name of Object.keys(ex)) idle[name] = typeof ex[name] === 'function' ? () => 0 : ex[name];
     setWasm(idle, memory);
     log('frame: ' + (e?.message ?? e));
-    fail('The game stopped (' + (e?.message ?? e) + '). Retry starts it again; your progress is kept.');
+    const failed = (f) => fail('The game stopped (' + (f?.message ?? f) + '). Retry starts it again; your progress is kept.');
+    if (restarted) {
+        failed(e);
+        return;
+    }
+    restarted = true;
+    log('frame: the game starts again from the stored progress');
+    restart().then(
+        () => {
+            stopped = false;
+            setRepaint(true);
+            resume();
+        },
+        (f) => {
+            forbidWrites();
+            failed(f);
+        }
+    );
 }
 function step(time) {
     settleRenderer();
