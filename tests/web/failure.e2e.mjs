@@ -98,7 +98,9 @@ test.describe('the service worker', () => {
 // progress afterwards. The first trap starts the game again by itself, from
 // the stored progress, in a new instance; a second stops it with its line
 // and Retry.
-test('a trap starts the game again from the stored progress; a second stops it with one line and Retry', async ({ page }) => {
+// tv_frame throws window.__traps times, as a trapping wasm does; every
+// instance made is counted in window.__instances.
+async function trapOnDemand(page) {
   await page.addInitScript(() => {
     const trapping = (instance) => {
       const exports = { ...instance.exports };
@@ -121,6 +123,10 @@ test('a trap starts the game again from the stored progress; a second stops it w
     const whole = WebAssembly.instantiate;
     WebAssembly.instantiate = (...args) => whole(...args).then(wrap);
   });
+}
+
+test('a trap starts the game again from the stored progress; a second stops it with one line and Retry', async ({ page }) => {
+  await trapOnDemand(page);
   await seed(page, new Function(`return () => ({ idb: { tivorra: ${JSON.stringify(RETURNING)} } });`)());
   await open(page);
   await toTick(page, MENU_READY_TICK);
@@ -154,4 +160,21 @@ test('a trap starts the game again from the stored progress; a second stops it w
   // Hiding the page flushes the store, were the game still running.
   await page.evaluate(() => window.__setHidden(true));
   expect(await saved(page)).toEqual(before);
+});
+
+test('a trap in the tick run as the page hides starts the game again, with nothing written', async ({ page }) => {
+  await trapOnDemand(page);
+  await seed(page, new Function(`return () => ({ idb: { tivorra: ${JSON.stringify(RETURNING)} } });`)());
+  await open(page);
+  await toTick(page, MENU_READY_TICK);
+  const before = await saved(page);
+  await page.evaluate(() => (window.__traps = 1));
+  await page.evaluate(() => window.__setHidden(true));
+  await until(page, () => page.evaluate(() => window.__instances), (n) => n === 2);
+  expect(await saved(page)).toEqual(before);
+  await page.evaluate(() => window.__setHidden(false));
+  const shownAt = await ticks(page);
+  await toTick(page, shownAt + MENU_READY_TICK);
+  expect(await scene(page)).toBe('Menu');
+  await expect(page.locator('#failure')).toBeHidden();
 });

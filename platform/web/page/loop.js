@@ -98,12 +98,17 @@ export function listenLifeCycle() {
             cancelAnimationFrame(rafId);
             rafId = 0;
             // The pause reaches the game in one tick run now, unpainted,
-            // so the stored state is the paused one.
-            ex.tv_app_paused();
-            ex.tv_frame(NOMINAL, 0);
-            hook.ticks++;
-            setRepaint(true);
-            flush();
+            // so the stored state is the paused one; a trap in it is a
+            // frame's trap.
+            try {
+                ex.tv_app_paused();
+                ex.tv_frame(NOMINAL, 0);
+                hook.ticks++;
+                setRepaint(true);
+                flush();
+            } catch (e) {
+                if (!stopped) stop(e);
+            }
             suspendAudio();
         } else {
             resumeAudio();
