@@ -122,6 +122,26 @@ bool Baker::drawSprite(const engine::DrawItem& item, const Projection& projectio
     return true;
 }
 
+engine::DrawItem Baker::stepped(const engine::DrawItem& item)
+{
+    const engine::Drawable* d = item.drawable;
+    if (d == nullptr || d->kind != engine::Drawable::Kind::Sprite || d->sprite.shape != engine::SpriteShape::Star ||
+        item.rotation == 0.0f || !std::isfinite(item.rotation) ||
+        std::fabs(d->sprite.size.x * item.scale.x) != std::fabs(d->sprite.size.y * item.scale.y)) {
+        return item;
+    }
+    // A five-pointed star looks the same turned by a fifth of a turn.
+    constexpr float kSymmetry = 72.0f;
+    float turn = std::fmod(item.rotation, kSymmetry);
+    if (turn < 0.0f) {
+        turn += kSymmetry;
+    }
+    turn = std::round(turn / kTurnStep) * kTurnStep;
+    engine::DrawItem out = item;
+    out.rotation = turn >= kSymmetry ? 0.0f : turn;
+    return out;
+}
+
 bool Baker::bakeBox(const engine::DrawItem& item, const Projection& projection, const Upright* u, SDL_Rect& box,
                     bool& empty)
 {

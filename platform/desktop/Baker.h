@@ -39,6 +39,16 @@ public:
     // when the caller must draw it directly.
     bool copyText(const engine::TextLabel& text, const TextCache::Label& label, SDL_Color color, SDL_FPoint at);
 
+    // The item as the software renderer draws it: a star as wide as it is
+    // tall shows its turn in steps of kTurnStep degrees, folded by its
+    // five-fold symmetry, so a turning star (the menu's orbit) is copied
+    // from a few dozen bakes instead of being drawn anew every frame. A
+    // step moves a tip by a third of a pixel at most at the menu's size.
+    // Its box is the same at every turn, so the boxes measured from the
+    // item as it stands hold it. Other items are returned as they are.
+    static engine::DrawItem stepped(const engine::DrawItem& item);
+    static constexpr float kTurnStep = 2.0f;
+
     // What a sprite's pixels depend on, but where it stands; false for
     // sprites never baked.
     bool spriteKey(const engine::DrawItem& item, const Projection& projection, const Upright* u, SpriteKey& key) const;

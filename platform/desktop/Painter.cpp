@@ -94,11 +94,12 @@ bool Painter::paint(const engine::DrawList& list, const Projection& base)
     return quiet;
 }
 
-void Painter::drawItem(const engine::DrawItem& item, const Projection& projection)
+void Painter::drawItem(const engine::DrawItem& exact, const Projection& projection)
 {
-    if (item.drawable == nullptr) {
+    if (exact.drawable == nullptr) {
         return;
     }
+    const engine::DrawItem item = mode_ == Mode::PerSprite ? Baker::stepped(exact) : exact;
     if (item.drawable->isText()) {
         batch_.flush();
         labels_.draw(item, projection);
@@ -126,13 +127,14 @@ platform::PixelRect Painter::bounds(const engine::DrawItem& item, const Projecti
     return t ? LabelPainter::bounds(*t, projection) : platform::PixelRect{};
 }
 
-void Painter::settledness(const engine::DrawItem& item, const Projection& projection, bool& now, bool& later)
+void Painter::settledness(const engine::DrawItem& exact, const Projection& projection, bool& now, bool& later)
 {
     now = true;
     later = true;
-    if (item.drawable == nullptr || !baker_.usable()) {
+    if (exact.drawable == nullptr || !baker_.usable()) {
         return;
     }
+    const engine::DrawItem item = Baker::stepped(exact); // as drawItem() draws it
     SpriteKey key;
     if (item.drawable->isText()) {
         const std::optional<LabelPainter::Place> t = labels_.place(item, projection);

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +347,71 @@ TEST_F(BakedCanvas, MovingSpritesKeepTheirBakeAndChangingOnesMakeNone)
     }
     EXPECT_EQ(p.cache()->textureCount(), 0);
     EXPECT_EQ(p.cache()->pixels(), 0);
+}
+
+TEST(DesktopBaker, AStarShowsItsTurnInStepsFoldedByItsFivePoints)
+{
+    engine::Drawable star;
+    star.kind = engine::Drawable::Kind::Sprite;
+    star.sprite.shape = engine::SpriteShape::Star;
+    star.sprite.size = {0.5f, 0.5f};
+    engine::Drawable wide = star;
+    wide.sprite.size = {0.8f, 0.5f};
+    engine::Drawable box = star;
+    box.sprite.shape = engine::SpriteShape::RoundRect;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const engine::Drawable* d;
+        engine::Vec2 scale;
+        float turn;
+        float drawn;
+    };
+    const Case cases[] = {
+        {&star, {1, 1}, 0.0f, 0.0f},   {&star, {1, 1}, 0.9f, 0.0f},     {&star, {1, 1}, 1.1f, 2.0f},
+        {&star, {1, 1}, 73.0f, 2.0f},  {&star, {1, 1}, -1.0f, 0.0f},    {&star, {1, 1}, -3.2f, 68.0f},
+        {&star, {1, 1}, 71.2f, 0.0f},  {&star, {-1, 1}, 400.0f, 40.0f}, {&star, {2, 1}, 13.7f, 13.7f},
+        {&wide, {1, 1}, 13.7f, 13.7f}, {&box, {1, 1}, 13.7f, 13.7f},
+    };
+    for (const Case& c : cases) {
+        const DrawItem item{c.d, {1.0f, 2.0f}, c.scale, c.turn, 0.5f};
+        const DrawItem drawn = desktop::Baker::stepped(item);
+        EXPECT_FLOAT_EQ(drawn.rotation, c.drawn) << c.turn;
+        EXPECT_EQ(drawn.position.x, item.position.x);
+        EXPECT_EQ(drawn.scale.x, item.scale.x);
+    }
+    EXPECT_TRUE(std::isnan(desktop::Baker::stepped(DrawItem{&star, {0, 0}, {1, 1}, nan, 0}).rotation));
+    // However far it has turned, a star is drawn at one of 36 steps.
+    for (float turn : {1e30f, -1e30f, 123456.7f}) {
+        const float drawn = desktop::Baker::stepped(DrawItem{&star, {0, 0}, {1, 1}, turn, 0}).rotation;
+        EXPECT_TRUE(drawn >= 0.0f && drawn < 72.0f && std::fmod(drawn, 2.0f) == 0.0f) << turn << " drawn at " << drawn;
+    }
+}
+
+TEST_F(BakedCanvas, AStarTurningWithAnOrbitIsCopiedFromAFewBakedTurns)
+{
+    // The main menu's star: it turns 50 degrees a second about a centre
+    // while it goes round it, so every frame shows a new turn and place.
+    const Drawable star = shape(engine::SpriteShape::Star, {0.95f, 0.7f, 0.1f, 1.0f}, {3.0f, 3.0f});
+    Painter p(renderer_, *text_, Painter::Mode::PerSprite);
+    p.setSoftwareTarget(surface_);
+    const auto frame = [&](int i) {
+        const float turn = 50.0f / 60.0f * static_cast<float>(i);
+        const double rad = engine::radians(turn);
+        const engine::Vec2 at{static_cast<float>(2.0 * std::cos(rad)), static_cast<float>(2.0 * std::sin(rad))};
+        p.paint({DrawItem{&star, at, {1, 1}, turn, 0}}, projection_);
+    };
+    // A fifth of a turn bakes each step once; the next fifth copies them.
+    const int fifth = 87;
+    for (int i = 0; i < fifth; ++i) {
+        frame(i);
+    }
+    const long long made = p.cache()->texturesMade();
+    EXPECT_GT(made, 30);
+    EXPECT_LE(made, 36);
+    for (int i = fifth; i < 2 * fifth; ++i) {
+        frame(i);
+    }
+    EXPECT_EQ(p.cache()->texturesMade(), made);
 }
 
 TEST_F(BakedCanvas, AFrameOverABakedBackdropKeepsNothingOfTheLastOne)
