@@ -63,6 +63,7 @@ void Mixer::mix(std::int16_t* stereo, int frames)
     for (int done = 0; done < frames; done += kStretch) {
         const int n = std::min(kStretch, frames - done);
         std::fill(sum, sum + n, 0);
+        bool silent = true;
         for (Voice& v : voices_) {
             const std::size_t left = v.samples.size() - v.next;
             const int take = static_cast<int>(std::min<std::size_t>(left, static_cast<std::size_t>(n)));
@@ -71,8 +72,15 @@ void Mixer::mix(std::int16_t* stereo, int frames)
                 sum[i] += from[i];
             }
             v.next += static_cast<std::size_t>(take);
+            silent = silent && take == 0;
         }
         std::int16_t* out = stereo + 2 * static_cast<std::ptrdiff_t>(done);
+        if (silent) {
+            // Most of the time nothing plays: the device still asks for a
+            // buffer every few milliseconds, and scaling zeros costs more.
+            std::fill(out, out + 2 * static_cast<std::ptrdiff_t>(n), std::int16_t{0});
+            continue;
+        }
         for (int i = 0; i < n; ++i) {
             // 64 bits: a sum of several full-scale voices times unity gain
             // does not fit in 32.
