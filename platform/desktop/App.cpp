@@ -937,6 +937,7 @@ bool App::paintFrame(bool force)
             const std::vector<platform::PixelRect>& dirty = underDirty_.update(underList_, framed, measure);
             rects_.assign(dirty.begin(), dirty.end());
             dirty_.invalidate(); // the first frame painted as usual is painted whole
+            onScreen_.clear();
             const bool everywhere = rects_.size() == 1 && rects_.front() == whole;
             if (!everywhere || !underValid_) {
                 if (!underValid_) {
@@ -965,7 +966,9 @@ bool App::paintFrame(bool force)
             dirty_.invalidate();
         }
         boxes_.clear();
-        const std::vector<platform::PixelRect>& dirty = dirty_.update(list, framed, measure);
+        painter_->samePlaces(list, onScreen_, p, seen_);
+        const std::vector<platform::PixelRect>& dirty = dirty_.update(seen_, framed, measure);
+        engine::keepDrawing(seen_, onScreen_);
         rects_.assign(dirty.begin(), dirty.end());
         const bool full = rects_.size() == 1 && rects_.front() == whole;
         if (full) {

@@ -229,6 +229,10 @@ private:
     bool partial_ = false;      // software renderer: repaint only what changed
     bool quiet_ = false;        // the last paint left nothing pending
     platform::DirtyRegion dirty_;
+    // What dirty_ was last told the output shows: the list, with items that
+    // drifted by less than a pixel (and so paint the same) where they were.
+    engine::Drawing onScreen_;
+    engine::DrawList seen_;
     // While a fade covers the window (see Painter::veiled): the list under
     // it, and what of that changed.
     engine::DrawList underList_;

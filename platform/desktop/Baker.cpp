@@ -142,6 +142,38 @@ engine::DrawItem Baker::stepped(const engine::DrawItem& item)
     return out;
 }
 
+bool Baker::samePlace(const engine::DrawItem& item, engine::Vec2 was, const Projection& projection)
+{
+    if (!usable() || item.drawable == nullptr || item.drawable->isText()) {
+        return false;
+    }
+    engine::DrawItem here = stepped(item);
+    engine::DrawItem there = here;
+    there.position = was;
+    // Its key, and so its bake, may depend on where it stands (a gradient,
+    // the rounding of an upright box): both places must give the same one.
+    SpriteKey keys[2];
+    SDL_FPoint centres[2];
+    for (int k = 0; k < 2; ++k) {
+        const engine::DrawItem& at = k == 0 ? here : there;
+        const std::optional<Upright> u = batch_.upright(at, projection);
+        if ((u && canvas_.fills(*at.drawable)) || !spriteKey(at, projection, u ? &*u : nullptr, keys[k])) {
+            return false;
+        }
+        centres[k] = toSdl(projection.toPixels(at.position));
+        if (!(std::fabs(centres[k].x) < 1e6f) || !(std::fabs(centres[k].y) < 1e6f)) {
+            return false;
+        }
+    }
+    const SpriteCache::Entry* e = keys[0] == keys[1] ? cache_->find(keys[0]) : nullptr;
+    if (e == nullptr) {
+        return false;
+    }
+    const SDL_Rect a = placement(*e, centres[0]);
+    const SDL_Rect b = placement(*e, centres[1]);
+    return a.x == b.x && a.y == b.y;
+}
+
 bool Baker::bakeBox(const engine::DrawItem& item, const Projection& projection, const Upright* u, SDL_Rect& box,
                     bool& empty)
 {

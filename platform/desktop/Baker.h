@@ -49,6 +49,11 @@ public:
     static engine::DrawItem stepped(const engine::DrawItem& item);
     static constexpr float kTurnStep = 2.0f;
 
+    // True when the sprite, moved here from `was` (world) and alike in all
+    // else, is copied from a bake onto the very pixels it was copied onto
+    // there: a slow drift of less than a pixel paints the same picture.
+    bool samePlace(const engine::DrawItem& item, engine::Vec2 was, const Projection& projection);
+
     // What a sprite's pixels depend on, but where it stands; false for
     // sprites never baked.
     bool spriteKey(const engine::DrawItem& item, const Projection& projection, const Upright* u, SpriteKey& key) const;

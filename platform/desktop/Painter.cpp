@@ -115,6 +115,26 @@ void Painter::drawItem(const engine::DrawItem& exact, const Projection& projecti
     batch_.triangles(item, projection);
 }
 
+void Painter::samePlaces(const engine::DrawList& list, const engine::Drawing& shown, const Projection& base,
+                         engine::DrawList& out)
+{
+    out.assign(list.begin(), list.end());
+    if (mode_ != Mode::PerSprite || list.size() != shown.size()) {
+        return;
+    }
+    const Projection projection = framed(base);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        engine::DrawItem there = list[i];
+        there.position = shown[i].position;
+        if (there.position.x == list[i].position.x && there.position.y == list[i].position.y) {
+            continue;
+        }
+        if (engine::sameItem(shown[i], there) && baker_.samePlace(list[i], there.position, projection)) {
+            out[i] = there;
+        }
+    }
+}
+
 platform::PixelRect Painter::bounds(const engine::DrawItem& item, const Projection& projection)
 {
     if (item.drawable == nullptr) {

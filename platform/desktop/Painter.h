@@ -60,6 +60,14 @@ public:
     bool paintRects(const engine::DrawList& list, const Projection& projection,
                     const std::vector<platform::PixelRect>& boxes, std::vector<platform::PixelRect>& rects);
 
+    // `list` with each item that differs from the item at its place in
+    // `shown` (what the output shows) only by less than a pixel of drift,
+    // and paints the same pixels, replaced by that item as shown, into
+    // `out`: a dirty region fed `out` repaints none of them. Lists of
+    // different lengths are copied as they are.
+    void samePlaces(const engine::DrawList& list, const engine::Drawing& shown, const Projection& projection,
+                    engine::DrawList& out);
+
     // A fade: the list's nearest item is a see-through rectangle over the
     // whole output, and the painter draws on the CPU. Then every pixel
     // changes while the fade runs, though what lies under it mostly does not.

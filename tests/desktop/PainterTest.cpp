@@ -414,6 +414,59 @@ TEST_F(BakedCanvas, AStarTurningWithAnOrbitIsCopiedFromAFewBakedTurns)
     EXPECT_EQ(p.cache()->texturesMade(), made);
 }
 
+TEST_F(BakedCanvas, ADriftOfLessThanAPixelThatPaintsTheSameIsSeenWhereItWas)
+{
+    // A background line drifting a fifth of a pixel a frame (a world unit
+    // is 9 pixels here), and a label beside it.
+    Drawable line = shape(engine::SpriteShape::RoundRect, {0.79f, 0.82f, 0.87f, 1.0f}, {4.0f, 0.3f});
+    line.sprite.radius = 0.15f;
+    const Drawable caption = label("12", 2.0f);
+    Painter p(renderer_, *text_, Painter::Mode::PerSprite);
+    p.setSoftwareTarget(surface_);
+    const engine::Vec2 at{0.3f / 9.0f, 0.3f / 9.0f};
+    const DrawList still{DrawItem{&line, at, {1, 1}, -25, 0}, DrawItem{&caption, {0, 4}, {1, 1}, 0, 0}};
+    p.paint(still, projection_);
+    p.paint(still, projection_); // baked now
+    const std::vector<Rgba> before = grab();
+    engine::Drawing shown;
+    engine::keepDrawing(still, shown);
+    struct Case {
+        engine::Vec2 lineBy; // pixels
+        engine::Vec2 labelBy;
+        bool lineSeenWhereItWas;
+    };
+    const Case cases[] = {
+        {{0.2f, 0.1f}, {0.0f, 0.0f}, true},  // the copy lands on the same pixels
+        {{0.0f, -0.2f}, {0.2f, 0.0f}, true}, // a label always counts as moved
+        {{0.4f, 0.3f}, {0.0f, 0.0f}, true},
+        {{0.6f, 0.0f}, {0.0f, 0.0f}, false}, // past half a pixel from where it was baked: the next pixel
+        {{9.0f, 9.0f}, {0.0f, 0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        const DrawList moved{DrawItem{&line, {at.x + c.lineBy.x / 9.0f, at.y + c.lineBy.y / 9.0f}, {1, 1}, -25, 0},
+                             DrawItem{&caption, {c.labelBy.x / 9.0f, 4.0f + c.labelBy.y / 9.0f}, {1, 1}, 0, 0}};
+        DrawList seen;
+        p.samePlaces(moved, shown, projection_, seen);
+        ASSERT_EQ(seen.size(), moved.size());
+        EXPECT_EQ(seen[0].position.x == at.x && seen[0].position.y == at.y, c.lineSeenWhereItWas) << c.lineBy.x;
+        EXPECT_EQ(seen[1].position.x, moved[1].position.x);
+        EXPECT_EQ(seen[1].position.y, moved[1].position.y);
+        if (c.lineSeenWhereItWas && c.labelBy.x == 0.0f) {
+            p.paint(moved, projection_);
+            EXPECT_EQ(worst(before, grab()).first, 0) << "drifted by " << c.lineBy.x << ", " << c.lineBy.y;
+        }
+    }
+    // Another list, or one of another length, is taken as it is.
+    DrawList seen;
+    p.samePlaces({still.front()}, shown, projection_, seen);
+    ASSERT_EQ(seen.size(), 1u);
+    Drawable other = line;
+    other.color.a = 0.5f;
+    const DrawList recoloured{DrawItem{&other, {at.x + 0.01f, at.y}, {1, 1}, -25, 0}, still[1]};
+    p.samePlaces(recoloured, shown, projection_, seen);
+    EXPECT_EQ(seen[0].position.x, recoloured[0].position.x);
+}
+
 TEST_F(BakedCanvas, AFrameOverABakedBackdropKeepsNothingOfTheLastOne)
 {
     // The clear is skipped only under a backdrop that covers the whole view.
