@@ -100,9 +100,10 @@ TEST(DesktopPlayedPath, EveryPathFromStartUpIsPaintedToItsEnd)
     }
 }
 
-// Main menu -> Levels -> level 1 -> pause -> Menu -> Settings -> main menu,
-// by taps, calling `frame` after every frame: fades over kept copies, zooms,
-// cells settling, the level's streaks and the overlay.
+// Main menu -> Levels -> level 1 (resized and back) -> pause -> Menu ->
+// Settings -> main menu, by taps, calling `frame` after every frame: fades
+// over kept copies, zooms, cells settling, the level's streaks and the
+// overlay.
 void walkTheLongPath(Player& p, const std::function<void()>& frame)
 {
     auto frames = [&](int n) {
@@ -130,6 +131,12 @@ void walkTheLongPath(Player& p, const std::function<void()>& frame)
         frame();
     }
     frames(60);
+    // Resized while the streaks drift: what the dirty region was told the
+    // window shows must not outlive the size it was shown at.
+    SDL_SetWindowSize(p.app().window(), 300, 620);
+    frames(40);
+    SDL_SetWindowSize(p.app().window(), 450, 800);
+    frames(40);
     p.tapPauseStrip();
     frames(20);
     tap("PauseToMenu", "Menu");
