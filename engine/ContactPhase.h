@@ -36,6 +36,8 @@ public:
     void forget(Object& o);
     void clear();
     std::size_t touchingCount() const { return touchingCount_; }
+    // The shapes switched on as the last step placed them.
+    std::size_t shapeCount() const { return proxies_.size(); }
 
     struct Proxy {
         Object* object = nullptr;

@@ -55,6 +55,13 @@ void Object::queueSlow(std::uint8_t what)
     queued_ |= what;
 }
 
+void Object::shapeMayCome()
+{
+    if (live_) {
+        runtime_.touchBatchStale_ = true;
+    }
+}
+
 Vec2 Object::worldScale() const
 {
     Vec2 s = localScale_;

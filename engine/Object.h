@@ -131,6 +131,9 @@ public:
     bool hasDrawable() const { return drawable_.kind != Drawable::Kind::None; }
     TriggerShape& shape()
     {
+        if (!hasShape()) {
+            shapeMayCome();
+        }
         queue(kQueuedToTouch);
         return shape_;
     }
@@ -203,7 +206,11 @@ private:
         // A root's own flag is never read (it answers from its local values),
         // so it is set here without the early stop that markStale has.
         worldStale_ = true;
-        queue(moveQueues());
+        // Marked for both (every object, while the phases take the whole
+        // scene): nothing more to test.
+        if (queued_ != (kQueuedToTouch | kQueuedToSee)) {
+            queue(moveQueues());
+        }
         if (!children_.empty()) {
             childrenChanged();
         }
@@ -227,6 +234,9 @@ private:
         }
     }
     void queueSlow(std::uint8_t what);
+    // A shapeless object reached for its shape: it may join the shapes that
+    // the contact phase's whole-scene passes take.
+    void shapeMayCome();
     friend class Runtime;
     friend class ContactPhase;
     friend class Behaviour;

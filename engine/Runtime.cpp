@@ -167,6 +167,8 @@ void Runtime::destroyAll()
     viewKnown_ = false;
     drawChanged_ = true;
     contacts_.clear();
+    touchBatch_.clear();
+    touchBatchStale_ = true;
     order_.clear();
     pendingStart_.clear();
     behaviours_.clear();
@@ -310,6 +312,7 @@ void Runtime::deliverAppEvents()
 void Runtime::join(Object& o)
 {
     o.live_ = true;
+    touchBatchStale_ = true;
     o.seq_ = nextSeq_++;
     o.queued_ = 0;
     o.queue(Object::kQueuedToTouch | Object::kQueuedToSee);
@@ -358,6 +361,7 @@ void Runtime::leave(Object& o)
         drawChanged_ = true;
     }
     contacts_.forget(o);
+    touchBatchStale_ = true;
     o.live_ = false;
     o.queued_ = 0;
 }
@@ -385,13 +389,10 @@ void Runtime::reportContacts()
                 o->queued_ &= static_cast<std::uint8_t>(~Object::kQueuedToTouch);
             }
         }
-        touchBatch_.resize(order_.size());
-        std::size_t n = 0;
-        for (Object* o : order_) {
-            touchBatch_[n] = o;
-            n += static_cast<std::size_t>(o->hasShape() | (o->proxyIndex_ >= 0));
+        if (touchBatchStale_) {
+            listShapes();
         }
-        changed = std::span<Object* const>(touchBatch_.data(), n);
+        changed = touchBatch_;
     } else {
         for (Object* o : changed) {
             o->queued_ &= static_cast<std::uint8_t>(~Object::kQueuedToTouch);
@@ -409,6 +410,18 @@ void Runtime::reportContacts()
             h->onContact(*a, a->tag());
         }
     }
+}
+
+void Runtime::listShapes()
+{
+    touchBatch_.resize(order_.size());
+    std::size_t n = 0;
+    for (Object* o : order_) {
+        touchBatch_[n] = o;
+        n += static_cast<std::size_t>(o->hasShape() | (o->proxyIndex_ >= 0));
+    }
+    touchBatch_.resize(n);
+    touchBatchStale_ = false;
 }
 
 void Runtime::startPending()

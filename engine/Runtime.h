@@ -79,14 +79,15 @@ public:
     void removalQueued(double due) { nextRemoval_ = std::min(nextRemoval_, due); }
     // An object of the scene changed in a way the contact phase or the
     // visibility pass must see (Object::queue): they look at nothing else.
-    // Once a queue holds more than a share of the scene, the phase takes
-    // the whole scene instead: every object is marked queued at once, so
-    // that the moves after it cost only the test of the mark.
+    // Once a queue holds more than a share of what its phase looks at (the
+    // shapes, the objects), the phase takes the whole scene instead: every
+    // object is marked queued at once, so that the moves after it cost only
+    // the test of the mark.
     void queued(Object& o, std::uint8_t what)
     {
         if ((what & Object::kQueuedToTouch) != 0 && !touchAll_) {
             touchQueue_.push(&o);
-            if (touchQueue_.size * kWholeShare > order_.size()) {
+            if (touchQueue_.size * kWholeShare > contacts_.shapeCount()) {
                 queueAll(Object::kQueuedToTouch);
             }
         }
@@ -205,7 +206,15 @@ private:
     // every kRecount ticks, when the queues count again what changes.
     static constexpr long long kRecount = 16;
     bool keepWholePass() const { return time_.frame % kRecount != 0; }
-    std::vector<Object*> touchBatch_; // what the contact phase takes from the whole scene
+    // What the contact phase takes from the whole scene: every object with a
+    // shape or a proxy, in creation order. Kept across whole passes, and made
+    // again once an object joined or left the scene or a shapeless one
+    // reached for its shape; an object in it that lost its shape since costs
+    // the phase only a look.
+    std::vector<Object*> touchBatch_;
+    bool touchBatchStale_ = true;
+    void listShapes();
+    friend class Object;
 
     Time time_;
     InputSnapshot input_;

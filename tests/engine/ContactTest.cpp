@@ -576,3 +576,65 @@ TEST(Contacts, TicksWhereEverythingMovesAndTicksWhereLittleDoesMeetTheSameContac
     }
     EXPECT_GT(ghostMet, 0);
 }
+
+// While every shape moves, the contact phase takes the whole scene's shapes
+// from a list it keeps across ticks. A shape that comes into the scene then
+// (a spawned object given one) must meet what it lands on, and one that
+// leaves must be forgotten, on every kind of tick between two recounts.
+TEST(Contacts, ShapesThatComeOrGoWhileEveryShapeMovesAreMetOrForgotten)
+{
+    std::string scene = R"({"objects": [)";
+    for (int i = 0; i < 12; ++i) {
+        scene += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) + R"(", "position": [0, )" +
+                 std::to_string(2 * i) + R"(], "shape": {"box": [0.5, 0.5]}, "behaviours": {"Recorder": {}}})";
+    }
+    scene += "]}";
+    Game g({{"One", scene}});
+    auto contacts = [] {
+        std::map<std::string, int> reported;
+        for (const std::string& entry : hookLog()) {
+            const auto dot = entry.find('.');
+            if (entry.compare(dot + 1, 8, "contact:") == 0) {
+                ++reported[entry.substr(0, dot)];
+            }
+        }
+        hookLog().clear();
+        return reported;
+    };
+    g.tick(); // the load
+    contacts();
+    std::set<std::pair<std::string, std::string>> before = overlapping(*g.runtime);
+    for (int t = 0; t < 40; ++t) {
+        SCOPED_TRACE("tick " + std::to_string(t));
+        for (const engine::Object* o : g.runtime->objects()) {
+            engine::Object& b = g.obj(o->name());
+            const engine::Vec3 p = b.localPosition();
+            b.setLocalPosition({p.x + (t % 2 == 0 ? 0.01f : -0.01f), p.y, 0});
+        }
+        if (t % 7 == 3) {
+            // A circle lands on a box that is still there.
+            const int on = (t / 7) % 2 == 0 ? 1 : 10;
+            engine::Object& s = g.runtime->spawn("S" + std::to_string(t));
+            s.addBehaviour(std::make_unique<fixture::Recorder>());
+            s.setLocalPosition(g.obj("B" + std::to_string(on)).localPosition());
+            s.shape().kind = engine::TriggerShape::Kind::Circle;
+            s.shape().radius = 0.3f;
+        }
+        if (t % 9 == 5) {
+            // A box goes at the end of this tick, with a shape that came before.
+            const std::string gone = "B" + std::to_string(2 + t / 9);
+            g.obj(gone).remove();
+        }
+        const std::set<std::pair<std::string, std::string>> now = overlapping(*g.runtime);
+        std::map<std::string, int> expected;
+        for (const auto& pair : now) {
+            if (before.count(pair) == 0) {
+                ++expected[pair.first];
+                ++expected[pair.second];
+            }
+        }
+        g.tick();
+        EXPECT_EQ(contacts(), expected);
+        before = overlapping(*g.runtime);
+    }
+}
