@@ -216,14 +216,14 @@ void ContactPhase::forget(Object& o)
     placed.reachX = reachX;
 }
 
-bool ContactPhase::place(Object& o)
+ContactPhase::Proxy* ContactPhase::place(Object& o)
 {
     const Object::World w = o.world();
     if (!o.hasShape() || !o.shapeOn_) {
         if (o.proxyIndex_ >= 0) {
             dropProxy(o);
         }
-        return false;
+        return nullptr;
     }
     const bool was = o.proxyIndex_ >= 0;
     if (!was) {
@@ -272,7 +272,7 @@ bool ContactPhase::place(Object& o)
     if (p.samples > 0) {
         swept_.push_back(&o);
     }
-    return true;
+    return &p;
 }
 
 // The exact test of a pair whose bounds meet, one of them unsteady; a pair
@@ -378,7 +378,7 @@ const std::vector<ContactPhase::Pair>& ContactPhase::step(std::span<Object* cons
             return;
         }
         o->touchMark_ = stepCount_;
-        if (place(*o) && proxies_[static_cast<std::size_t>(o->proxyIndex_)].reset) {
+        if (const Proxy* p = place(*o); p != nullptr && p->reset) {
             resets_.push_back(o);
         }
     };

@@ -60,8 +60,8 @@ public:
     static bool overlap(const Proxy& pa, Vec2 a, const Proxy& pb, Vec2 b);
 
 private:
-    // Places the proxy of a changed object again; false when it has none.
-    bool place(Object& o);
+    // Places the proxy of a changed object again; nullptr when it has none.
+    Proxy* place(Object& o);
     void measure(Object& o, Proxy& p, const Object::World& w);
     void dropProxy(Object& o);
     // Past this share of unsteady proxies one sweep of the whole index is

@@ -630,25 +630,24 @@ namespace {
     }
 }
 
-// The same judgement in a pass over the whole scene, which keeps no index
-// (it is rebuilt when a later pass needs it) and, while the whole-scene
-// passes go on (`keep`), leaves the object marked queued.
-[[gnu::always_inline]] inline void Runtime::seeWhole(Object& o, const View& v, float viewHalfWidth, bool keep)
+// The same judgement in a pass over the scene's list, which keeps no index
+// (it is rebuilt when a later pass needs it). True when the object's hooks
+// ran: they may have changed the list.
+[[gnu::always_inline]] inline bool Runtime::seeWhole(Object& o, const View& v, float viewHalfWidth)
 {
-    if (!keep) {
-        o.queued_ &= static_cast<std::uint8_t>(~Object::kQueuedToSee);
-    }
     const Object::World w = o.world(); // derived, as the queued pass does
     if (!o.hasDrawable()) {
-        return;
+        return false;
     }
     const Vec2 half = worldHalf(o, w);
     const bool visible = std::fabs(w.position.x - v.center.x) <= half.x + viewHalfWidth &&
                          std::fabs(w.position.y - v.center.y) <= half.y + v.halfHeight;
-    if (visible != o.visible_) {
-        seeingSeq_ = o.seq_; // what its hooks change from here on is judged in this pass
-        seeChanged(o, visible);
+    if (visible == o.visible_) {
+        return false;
     }
+    seeingSeq_ = o.seq_; // what its hooks change from here on is judged in this pass
+    seeChanged(o, visible);
+    return true;
 }
 
 void Runtime::seeChanged(Object& object, bool visible)
@@ -709,10 +708,23 @@ void Runtime::updateVisibility()
         seeQueue_.clear();
         seeIndexStale_ = true;
         seeingDense_ = true;
-        for (std::size_t k = 0; k < order_.size(); ++k) {
-            Object* o = order_[k];
-            if (all || viewMoved || (o->queued_ & Object::kQueuedToSee) != 0) {
-                seeWhole(*o, v, viewHalfWidth, keep);
+        // While the whole-scene passes go on (`keep`), every object is
+        // judged and stays marked queued. The list is read again only after
+        // hooks ran, which may spawn objects (judged in this pass too).
+        const bool every = all || viewMoved;
+        Object* const* list = order_.data();
+        std::size_t n = order_.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            Object* o = list[k];
+            if (!keep) {
+                if (!every && (o->queued_ & Object::kQueuedToSee) == 0) {
+                    continue;
+                }
+                o->queued_ &= static_cast<std::uint8_t>(~Object::kQueuedToSee);
+            }
+            if (seeWhole(*o, v, viewHalfWidth)) {
+                list = order_.data();
+                n = order_.size();
             }
         }
         seeingDense_ = false;

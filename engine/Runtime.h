@@ -126,7 +126,7 @@ private:
     void carryOutRemovals();
     void updateVisibility();
     void seeOne(Object& o, const View& v, float viewHalfWidth);
-    void seeWhole(Object& o, const View& v, float viewHalfWidth, bool keep);
+    bool seeWhole(Object& o, const View& v, float viewHalfWidth);
     void seeChanged(Object& o, bool visible);
     void queuedWhileSeeing(Object& o);
     void rebuildSeeIndex();

@@ -32,10 +32,11 @@ public:
     {
         const int slot = o.*slot_;
         if (slot >= 0 && maxY - minY <= reach_) {
-            const auto i = static_cast<std::size_t>(slot);
-            if ((i == 0 || !(minY < sorted_[i - 1].minY)) &&
-                (i + 1 == sorted_.size() || !(sorted_[i + 1].minY < minY))) {
-                sorted_[i] = {minY, maxY, minX, maxX, &o};
+            // By pointers: the end needs no division by the entry's size.
+            Entry* const at = sorted_.data() + slot;
+            if ((slot == 0 || !(minY < at[-1].minY)) &&
+                (at + 1 == sorted_.data() + sorted_.size() || !(at[1].minY < minY))) {
+                *at = {minY, maxY, minX, maxX, &o};
                 return;
             }
         }
