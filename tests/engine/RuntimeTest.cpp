@@ -602,3 +602,63 @@ TEST(RuntimeScenes, BehavioursTheRegistryMadeCarryTheKeyOfTheirOwnClass)
     EXPECT_NE(a.find<fixture::Recorder>(), nullptr);
     EXPECT_EQ(engine::madeAs(fixture::Mover{}), nullptr);
 }
+
+namespace {
+
+// Spawns a sprite where its own object stands, the first time that comes into view.
+class SpawnOnSight : public engine::Behaviour {
+public:
+    void onBecameVisible() override
+    {
+        if (spawned_) {
+            return;
+        }
+        spawned_ = true;
+        engine::Object& seen = scenes().spawn("Seen");
+        seen.setLocalPosition(object().localPosition());
+        seen.drawable().kind = engine::Drawable::Kind::Sprite;
+        seen.addBehaviour(std::make_unique<fixture::Recorder>());
+    }
+
+private:
+    bool spawned_ = false;
+};
+
+} // namespace
+
+// An object spawned by a visibility hook is judged in that same pass,
+// whichever way the pass walks: a few queued objects, most of them, or
+// every object while the whole scene moves.
+TEST(RuntimeVisibility, AnObjectSpawnedByAVisibilityHookIsJudgedInTheSamePass)
+{
+    struct Case {
+        const char* what;
+        int still;  // sprites standing out of view
+        int moving; // sprites moving a little each tick, out of view
+    };
+    const Case cases[] = {
+        {"a few queued", 40, 0},
+        {"most queued", 1, 0},
+        {"everything moves", 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string scene = R"({"objects": [{"name": "Cam", "camera": {"halfHeight": 5}},)";
+        for (int i = 0; i < c.still + c.moving; ++i) {
+            scene += R"({"name": "S)" + std::to_string(i) + R"(", "position": [0, )" + std::to_string(100 + i) +
+                     R"(], "sprite": {"size": [1, 1]})" +
+                     (i >= c.still ? R"(, "behaviours": {"Mover": {"vx": 1}})" : "") + "},";
+        }
+        scene += R"({"name": "Eye", "position": [0, 40], "sprite": {"size": [1, 1]},
+                     "behaviours": {"Recorder": {}, "SpawnOnSight": {}}}]})";
+        Game g({{"One", scene}});
+        g.registry->add<SpawnOnSight>("SpawnOnSight");
+        g.tick(20); // settled, the whole-scene passes going on if everything moves
+        take();
+        g.obj("Eye").setLocalPosition({0, 0, 0});
+        g.tick();
+        const std::vector<std::string> log = take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Eye.visible"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Seen.visible"), 1);
+    }
+}
