@@ -252,7 +252,10 @@ bool Runtime::buildScene(const Request& request)
     return true;
 }
 
-void Runtime::applyLoad()
+// Out of line, as the other steps marked so below that run only now and then
+// (a load, a removal, a list made again): the tick's own code stays what
+// runs every tick, which keeps it small.
+[[gnu::noinline]] void Runtime::applyLoad()
 {
     if (!request_) {
         return;
@@ -291,7 +294,7 @@ void Runtime::advanceTime()
     input_ = platform_.pollInput();
 }
 
-void Runtime::deliverAppEvents()
+[[gnu::noinline]] void Runtime::deliverAppEvents()
 {
     for (int i = 0; i < input_.focusLost; ++i) {
         for (std::size_t k = 0; k < order_.size(); ++k) {
@@ -329,7 +332,7 @@ void Runtime::Queue::drop(const Object* o)
     size = static_cast<std::size_t>(std::remove(list.begin(), end, o) - list.begin());
 }
 
-void Runtime::queueAll(std::uint8_t what)
+[[gnu::noinline]] void Runtime::queueAll(std::uint8_t what)
 {
     for (Object* o : order_) {
         if (o->live_) {
@@ -346,7 +349,7 @@ void Runtime::queueAll(std::uint8_t what)
     }
 }
 
-void Runtime::leave(Object& o)
+[[gnu::noinline]] void Runtime::leave(Object& o)
 {
     auto drop = [&o](std::vector<Object*>& list) { list.erase(std::remove(list.begin(), list.end(), &o), list.end()); };
     if ((o.queued_ & Object::kQueuedToTouch) != 0) {
@@ -412,7 +415,7 @@ void Runtime::reportContacts()
     }
 }
 
-void Runtime::listShapes()
+[[gnu::noinline]] void Runtime::listShapes()
 {
     touchBatch_.resize(order_.size());
     std::size_t n = 0;
@@ -424,7 +427,7 @@ void Runtime::listShapes()
     touchBatchStale_ = false;
 }
 
-void Runtime::startPending()
+[[gnu::noinline]] void Runtime::startPending()
 {
     while (!pendingStart_.empty()) {
         std::vector<Object*> batch;
@@ -439,7 +442,7 @@ void Runtime::startPending()
 
 // A flat list of every behaviour, rebuilt only when the scene changed, and
 // the ones switched on among them, one list for each of the two hooks.
-void Runtime::listBehaviours()
+[[gnu::noinline]] void Runtime::listBehaviours()
 {
     // The old list may hold removed behaviours: it is only dropped.
     behaviours_.clear();
@@ -510,9 +513,13 @@ void Runtime::runUpdates()
     // Switched off, or without the hook of its own: off the list, now and
     // then (each loop looks at the switch anyway, and a tick where every
     // behaviour runs should not pay for a pass over them all).
-    if ((time_.frame & 31) != 0) {
-        return;
+    if ((time_.frame & 31) == 0) {
+        dropSwitchedOff();
     }
+}
+
+[[gnu::noinline]] void Runtime::dropSwitchedOff()
+{
     for (Stepped* s : {&updating_, &lateUpdating_}) {
         std::size_t kept = 0;
         for (Behaviour* b : s->list) {
@@ -525,7 +532,7 @@ void Runtime::runUpdates()
     }
 }
 
-void Runtime::carryOutRemovals()
+[[gnu::noinline]] void Runtime::carryOutRemovals()
 {
     if (!(nextRemoval_ <= time_.elapsed)) {
         return;
@@ -671,7 +678,7 @@ void Runtime::seeChanged(Object& object, bool visible)
 }
 
 // Every drawable's extent as it stands, after passes that did not keep it.
-void Runtime::rebuildSeeIndex()
+[[gnu::noinline]] void Runtime::rebuildSeeIndex()
 {
     seeIndex_.clear();
     for (Object* o : order_) {

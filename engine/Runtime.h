@@ -123,6 +123,7 @@ private:
     void deliverAppEvents();
     void reportContacts();
     void runUpdates();
+    void dropSwitchedOff();
     void carryOutRemovals();
     void updateVisibility();
     void seeOne(Object& o, const View& v, float viewHalfWidth);
