@@ -207,11 +207,6 @@ void ContactPhase::forget(Object& o)
     }
     placed.world = w;
     placed.shape = s;
-    placed.axisX = axisX;
-    placed.axisY = axisY;
-    placed.half = half;
-    placed.radius = radius;
-    placed.circle = circle;
     placed.reachY = reach;
     placed.reachX = reachX;
 }
@@ -239,15 +234,13 @@ ContactPhase::Proxy* ContactPhase::place(Object& o)
     const TriggerShape& s = o.shape_;
     Object::Placed& placed = o.placed_;
     const bool same = o.hasLastPos_ && sameWorld(w, placed.world) && Object::sameBits(s, placed.shape);
-    if (same) {
+    if (same && was) {
+        // Its proxy holds that placing: the axes and extents stand.
         p.center = o.lastPos_;
         p.previous = p.center;
-        p.circle = placed.circle;
-        p.radius = placed.radius;
-        p.axisX = placed.axisX;
-        p.axisY = placed.axisY;
-        p.half = placed.half;
     } else {
+        // A new proxy placed from the same as last time is measured again,
+        // to the same bits, and has not moved.
         measure(o, p, w);
     }
     p.minY = std::min(p.center.y, p.previous.y) - placed.reachY;

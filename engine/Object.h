@@ -246,6 +246,7 @@ private:
     // together, the rest after.
     Runtime& runtime_;
     std::uint32_t id_;
+    std::uint32_t seq_ = 0; // creation order in the running scene
     Object* parent_ = nullptr;
     Vec3 localPos_;
     Vec2 localScale_{1.0f, 1.0f};
@@ -264,35 +265,30 @@ private:
     bool visible_ = false;
     bool hasLastPos_ = false;
     bool settled_ = false; // tested at one place at the last contact phase, with finite bounds
-    // Next to the transform: a move reads the shape's kind to know what it queues.
+    // Next to the transform: a move reads the shape's kind to know what it
+    // queues, and its children to know whether it moves them too.
     TriggerShape shape_;
-    std::uint32_t seq_ = 0;       // creation order in the running scene
-    int seeSlot_ = -1;            // place in the visibility pass's y index
-    int touchSlot_ = -1;          // place in the contact phase's y index
+    std::vector<Object*> children_;
     int proxyIndex_ = -1;         // the contact phase's proxy, while a shape is on
     std::uint32_t touchMark_ = 0; // the contact phase's step that last listed it
+    int touchSlot_ = -1;          // place in the contact phase's y index
+    int seeSlot_ = -1;            // place in the visibility pass's y index
     Vec2 lastPos_;                // world position at the last contact phase
-    // The shapes this one touched at the last contact phase.
-    std::vector<Object*> touching_;
-    // The shape as the contact phase last placed it and what it placed it
-    // from: a shape placed from the same world transform and shape (bit for
-    // bit) is where it was, without the arithmetic again.
+    // What the contact phase last placed the shape from, and its reach along
+    // y and x: a shape placed from the same world transform and shape (bit
+    // for bit) is where it was, and its proxy holds the rest of that placing.
     struct Placed {
         World world;
         TriggerShape shape;
-        Vec2 axisX;
-        Vec2 axisY;
-        Vec2 half;
-        float radius = 0.0f;
         float reachY = 0.0f;
         float reachX = 0.0f;
-        bool circle = false;
     };
     Placed placed_;
+    // The shapes this one touched at the last contact phase.
+    std::vector<Object*> touching_;
     Drawable drawable_;
     std::string name_;
     std::string tag_;
-    std::vector<Object*> children_;
     std::string sound_;
     std::unique_ptr<Camera> camera_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
