@@ -537,40 +537,36 @@ void Runtime::runUpdates()
     if (!(nextRemoval_ <= time_.elapsed)) {
         return;
     }
-    bool any = false;
+    // An object goes with its children: the ones due and every one under
+    // them, found in the scene's order (which is by seq_) before any hook runs.
+    auto due = [this](const Object* o) { return o->removeAt_ >= 0.0 && o->removeAt_ <= time_.elapsed; };
+    std::vector<Object*> doomed;
     for (Object* o : order_) {
-        if (o->removeAt_ >= 0.0 && o->removeAt_ <= time_.elapsed) {
-            any = true;
-            break;
-        }
-    }
-    if (!any) {
-        return;
-    }
-    // An object goes with its children; mark the whole subtree first.
-    std::set<Object*> doomed;
-    std::vector<Object*> stack;
-    for (Object* o : order_) {
-        if (o->removeAt_ >= 0.0 && o->removeAt_ <= time_.elapsed) {
-            stack.push_back(o);
-        }
-    }
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (doomed.insert(o).second) {
-            stack.insert(stack.end(), o->children_.begin(), o->children_.end());
-        }
-    }
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-        if (doomed.count(order_[k]) != 0) {
-            for (const auto& b : order_[k]->behaviours_) {
-                b->onDestroy();
+        for (const Object* up = o; up != nullptr; up = up->parent_) {
+            if (due(up)) {
+                doomed.push_back(o);
+                break;
             }
         }
     }
-    for (Object* o : order_) {
-        if (doomed.count(o) != 0 && o->parent_ != nullptr && doomed.count(o->parent_) == 0) {
+    if (doomed.empty()) {
+        return;
+    }
+    // By their numbers, sorted as they are found: the lookup reads no
+    // object that goes, as those are freed while owned_ is erased.
+    std::vector<std::uint32_t> seqs;
+    seqs.reserve(doomed.size());
+    for (const Object* o : doomed) {
+        seqs.push_back(o->seq_);
+    }
+    auto gone = [&seqs](const Object* o) { return std::binary_search(seqs.begin(), seqs.end(), o->seq_); };
+    for (Object* o : doomed) {
+        for (const auto& b : o->behaviours_) {
+            b->onDestroy();
+        }
+    }
+    for (Object* o : doomed) {
+        if (o->parent_ != nullptr && !gone(o->parent_)) {
             o->setParent(nullptr);
         }
     }
@@ -578,7 +574,6 @@ void Runtime::runUpdates()
         leave(*o);
     }
     behavioursDirty_ = true;
-    auto gone = [&](Object* o) { return doomed.count(o) != 0; };
     order_.erase(std::remove_if(order_.begin(), order_.end(), gone), order_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const auto& p) { return gone(p.get()); }),
