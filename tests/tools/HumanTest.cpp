@@ -168,4 +168,25 @@ TEST(HumanSweep, GapsSkipTheEndsAndLevelsNotPlayed)
     EXPECT_NE(faults[0].find("level 2 novice"), std::string::npos) << faults[0];
 }
 
+TEST(HumanSweep, AGapOnTheLineIsNotPastIt)
+{
+    struct Case {
+        double below, level, above; // win rates of three levels in a row
+        bool past;                  // the middle one more than 20 points from their mean
+    };
+    const Case cases[] = {
+        {0.76, 0.93, 0.70, false}, // +20.0 exactly, from rates of 100 attempts
+        {0.76, 0.935, 0.70, true}, // +20.5
+        {0.40, 0.21, 0.42, false}, // -20.0 exactly
+        {0.40, 0.20, 0.42, true},  // -21.0
+    };
+    for (const Case& c : cases) {
+        human::Rates r(3, {1.0, 1.0, 1.0});
+        r[0][2] = c.below;
+        r[1][2] = c.level;
+        r[2][2] = c.above;
+        EXPECT_EQ(human::gapFaults(r, 20.0).size(), c.past ? 1u : 0u) << c.below << " " << c.level << " " << c.above;
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@ namespace {
 
 constexpr double kSwing = 0.25;
 constexpr double kNominalGap = 15.0;
+constexpr double kOnTheLine = 1e-9; // points: rounding in the rates, far below one attempt's 0.5
 constexpr const char* kSkillNames[] = {"novice", "average", "skilled"};
 
 struct Parameter {
@@ -81,7 +82,10 @@ std::vector<std::string> gapFaults(const Rates& rates, double points)
     for (std::size_t i = 0; i < rates.size(); ++i) {
         for (int s = 0; s < kSkillCount; ++s) {
             const double gap = neighbourGap(rates, i, s);
-            if (std::fabs(gap) > points) { // false for NaN
+            // A gap of exactly `points`, as rates of whole attempts often
+            // give, is on the line, not past it: 0.93 - (0.76 + 0.70) / 2
+            // comes out a hair over 0.20 in doubles.
+            if (std::fabs(gap) > points + kOnTheLine) { // false for NaN
                 char text[32];
                 std::snprintf(text, sizeof text, "%+.1f", gap);
                 out.push_back(cell(i, s) + " is " + text + " points from its neighbours' mean");
