@@ -35,6 +35,19 @@ long long waste(const PixelRect& a, const PixelRect& b)
     return unite(a, b).area() - a.area() - b.area() + intersect(a, b).area();
 }
 
+// waste() for two non-empty rectangles, as every one in rects_ is: without
+// the empty cases' branches, for the merges weigh each new rectangle against
+// every kept one, tens of thousands of times a second.
+long long keptWaste(const PixelRect& a, const PixelRect& b)
+{
+    const auto span = [](int lo, int hi) { return static_cast<long long>(hi - lo); };
+    const long long united =
+        span(std::min(a.x0, b.x0), std::max(a.x1, b.x1)) * span(std::min(a.y0, b.y0), std::max(a.y1, b.y1));
+    const long long shared = std::max(0LL, span(std::max(a.x0, b.x0), std::min(a.x1, b.x1))) *
+                             std::max(0LL, span(std::max(a.y0, b.y0), std::min(a.y1, b.y1)));
+    return united - span(a.x0, a.x1) * span(a.y0, a.y1) - span(b.x0, b.x1) * span(b.y0, b.y1) + shared;
+}
+
 // The pixel box round world extents `h` either side of `centre`.
 PixelRect boxAround(engine::Vec2 centre, engine::Vec2 h, const Projection& projection, float pad)
 {
@@ -155,7 +168,7 @@ void DirtyRegion::add(PixelRect r)
             if (q.x0 > r.x1 + kNear || r.x0 > q.x1 + kNear || q.y0 > r.y1 + kNear || r.y0 > q.y1 + kNear) {
                 continue;
             }
-            if (waste(q, r) <= std::min(q.area(), r.area()) / 4 || intersect(q, r) == q) {
+            if (keptWaste(q, r) <= std::min(q.area(), r.area()) / 4 || intersect(q, r) == q) {
                 r = unite(r, rects_[i]);
                 eraseRect(i);
                 merged = true;
@@ -192,7 +205,7 @@ void DirtyRegion::pushRect(const PixelRect& r)
         ++free;
     }
     for (std::size_t k = 0; k < rects_.size(); ++k) {
-        const long long w = waste(rects_[k], r);
+        const long long w = keptWaste(rects_[k], r);
         pairWaste_[slot_[k] * kStride + free] = w;
         pairWaste_[free * kStride + slot_[k]] = w;
     }
