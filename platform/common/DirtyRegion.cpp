@@ -145,6 +145,11 @@ void spriteFootprint(const engine::DrawItem& item, const Projection& projection,
     }
 }
 
+DirtyRegion::DirtyRegion(Gathering gathering)
+    : gathering_{std::clamp<std::size_t>(gathering.maxRects, 1, kMaxRects), std::max(1LL, gathering.foldShare)}
+{
+}
+
 void DirtyRegion::add(PixelRect r)
 {
     r = intersect(r, output_);
@@ -168,7 +173,7 @@ void DirtyRegion::add(PixelRect r)
             if (q.x0 > r.x1 + kNear || r.x0 > q.x1 + kNear || q.y0 > r.y1 + kNear || r.y0 > q.y1 + kNear) {
                 continue;
             }
-            if (keptWaste(q, r) <= std::min(q.area(), r.area()) / 4 || intersect(q, r) == q) {
+            if (keptWaste(q, r) <= std::min(q.area(), r.area()) / gathering_.foldShare || intersect(q, r) == q) {
                 r = unite(r, rects_[i]);
                 eraseRect(i);
                 merged = true;
@@ -177,7 +182,7 @@ void DirtyRegion::add(PixelRect r)
         }
     }
     pushRect(r);
-    while (rects_.size() > kMaxRects) {
+    while (rects_.size() > gathering_.maxRects) {
         std::size_t bi = 0;
         std::size_t bj = 1;
         long long best = std::numeric_limits<long long>::max();

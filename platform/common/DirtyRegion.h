@@ -85,6 +85,21 @@ public:
     // More rectangles than this are merged into fewer, larger ones.
     static constexpr std::size_t kMaxRects = 16;
 
+    // How eagerly boxes are gathered. A new box is folded into a rectangle
+    // when the merge adds at most 1 / foldShare of the smaller one's area,
+    // and at most maxRects (up to kMaxRects) are kept. The web's canvas
+    // keeps the default; the desktop's software window, whose cost is
+    // mostly per rectangle and per item met, gathers into fewer, larger
+    // ones.
+    struct Gathering {
+        std::size_t maxRects = kMaxRects;
+        long long foldShare = 4;
+    };
+    static constexpr Gathering kFewer{8, 1};
+
+    DirtyRegion() = default;
+    explicit DirtyRegion(Gathering gathering);
+
     // The rectangles (clipped to the output, each of them non-empty) to
     // repaint so the output shows `list`; empty when it already does. Keeps
     // `list` as the new last frame: call it only for frames that are painted.
@@ -108,6 +123,7 @@ private:
     // Item i changed in place (lists of the same length).
     void addMoved(std::size_t i);
 
+    Gathering gathering_;
     bool valid_ = false;
     Projection projection_;
     engine::Drawing last_;

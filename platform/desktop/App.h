@@ -228,7 +228,7 @@ private:
     engine::Drawing lastDrawn_; // what the window shows, to skip painting it again
     bool partial_ = false;      // software renderer: repaint only what changed
     bool quiet_ = false;        // the last paint left nothing pending
-    platform::DirtyRegion dirty_;
+    platform::DirtyRegion dirty_{platform::DirtyRegion::kFewer};
     // What dirty_ was last told the output shows: the list, with items that
     // drifted by less than a pixel (and so paint the same) where they were.
     engine::Drawing onScreen_;
@@ -236,7 +236,7 @@ private:
     // While a fade covers the window (see Painter::veiled): the list under
     // it, and what of that changed.
     engine::DrawList underList_;
-    platform::DirtyRegion underDirty_;
+    platform::DirtyRegion underDirty_{platform::DirtyRegion::kFewer};
     bool veiling_ = false;
     bool underValid_ = false;                // the painter's copy shows underList_ as last painted
     std::vector<platform::PixelRect> boxes_; // this frame's item bounds

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -57,7 +58,7 @@ struct Field {
     DirtyRegion region;
     DirtyRegion::Bounds bounds = [this](const DrawItem& item) { return platform::spriteBounds(item, projection); };
 
-    Field()
+    explicit Field(DirtyRegion::Gathering gathering = {}) : region(gathering)
     {
         for (float r = 0; r < 10; ++r) {
             for (float c = 0; c < 6; ++c) {
@@ -157,23 +158,29 @@ TEST(DirtyRegion, ANewProjectionOrAnInvalidateRepaintsEverything)
     EXPECT_EQ(f.region.dirtyPixels(), 450 * 800);
 }
 
-TEST(DirtyRegion, ScatteredChangesStayFew)
+TEST(DirtyRegion, ScatteredChangesStayFewAndCovered)
 {
-    Field f;
-    f.update();
-    std::vector<PixelRect> changed;
-    for (std::size_t i = 0; i < f.list.size(); i += 7) {
-        changed.push_back(platform::spriteBounds(f.list[i], f.projection));
-        f.list[i].rotation = 30.0f;
-        changed.push_back(platform::spriteBounds(f.list[i], f.projection));
-    }
-    const std::vector<PixelRect> rects = f.update();
-    EXPECT_LE(rects.size(), DirtyRegion::kMaxRects);
-    for (const PixelRect& r : rects) {
-        EXPECT_FALSE(r.empty());
-    }
-    for (const PixelRect& box : changed) {
-        EXPECT_TRUE(covers(rects, platform::intersect(box, PixelRect{0, 0, 450, 800})));
+    // However eagerly the boxes are gathered, each changed box stays covered.
+    const std::vector<DirtyRegion::Gathering> gatherings{{}, DirtyRegion::kFewer, {1, 4}, {0, 0}, {99, 1}};
+    for (const DirtyRegion::Gathering& g : gatherings) {
+        SCOPED_TRACE(testing::Message() << "at most " << g.maxRects << ", fold share " << g.foldShare);
+        Field f(g);
+        f.update();
+        std::vector<PixelRect> changed;
+        for (std::size_t i = 0; i < f.list.size(); i += 7) {
+            changed.push_back(platform::spriteBounds(f.list[i], f.projection));
+            f.list[i].rotation = 30.0f;
+            changed.push_back(platform::spriteBounds(f.list[i], f.projection));
+        }
+        const std::vector<PixelRect> rects = f.update();
+        EXPECT_GE(rects.size(), 1u);
+        EXPECT_LE(rects.size(), std::clamp<std::size_t>(g.maxRects, 1, DirtyRegion::kMaxRects));
+        for (const PixelRect& r : rects) {
+            EXPECT_FALSE(r.empty());
+        }
+        for (const PixelRect& box : changed) {
+            EXPECT_TRUE(covers(rects, platform::intersect(box, PixelRect{0, 0, 450, 800})));
+        }
     }
 }
 
