@@ -127,6 +127,16 @@ void blendRow(std::uint32_t* d, const std::uint32_t* s, int n)
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i a = _mm_srli_epi32(src, 24);
+        // Four pixels all clear or all solid, as most of a glyph's or a
+        // solid bake's are: nothing to blend.
+        const int solid = _mm_movemask_epi8(_mm_cmpeq_epi32(a, full));
+        if (solid == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) {
+            continue;
+        }
         const __m128i keep = _mm_sub_epi32(full, a);
         const __m128i keep2 = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
         const __m128i lo =
