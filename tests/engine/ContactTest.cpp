@@ -337,6 +337,21 @@ std::set<std::pair<std::string, std::string>> overlapping(const engine::Runtime&
     return pairs;
 }
 
+// How many contacts each object should be told of: one for each pair in
+// `now` that was not in `before`.
+std::map<std::string, int> entered(const std::set<std::pair<std::string, std::string>>& before,
+                                   const std::set<std::pair<std::string, std::string>>& now)
+{
+    std::map<std::string, int> expected;
+    for (const auto& pair : now) {
+        if (before.count(pair) == 0) {
+            ++expected[pair.first];
+            ++expected[pair.second];
+        }
+    }
+    return expected;
+}
+
 } // namespace
 
 // The contact phase tests only the shapes that changed. After each change,
@@ -552,13 +567,7 @@ TEST(Contacts, TicksWhereEverythingMovesAndTicksWhereLittleDoesMeetTheSameContac
             g.obj("Ghost").shape().radius = 0.3f;
         }
         const std::set<std::pair<std::string, std::string>> now = overlapping(*g.runtime);
-        std::map<std::string, int> expected;
-        for (const auto& pair : now) {
-            if (before.count(pair) == 0) {
-                ++expected[pair.first];
-                ++expected[pair.second];
-            }
-        }
+        const std::map<std::string, int> expected = entered(before, now);
         g.tick();
         const std::map<std::string, int> contacts = reported();
         EXPECT_EQ(contacts, expected);
@@ -626,13 +635,7 @@ TEST(Contacts, ShapesThatComeOrGoWhileEveryShapeMovesAreMetOrForgotten)
             g.obj(gone).remove();
         }
         const std::set<std::pair<std::string, std::string>> now = overlapping(*g.runtime);
-        std::map<std::string, int> expected;
-        for (const auto& pair : now) {
-            if (before.count(pair) == 0) {
-                ++expected[pair.first];
-                ++expected[pair.second];
-            }
-        }
+        const std::map<std::string, int> expected = entered(before, now);
         g.tick();
         EXPECT_EQ(contacts(), expected);
         before = overlapping(*g.runtime);
